@@ -1,0 +1,187 @@
+#include "exp_table.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+namespace xptable {
+namespace {
+
+constexpr char kHeadPrefix[] = "new LevelXP[";
+constexpr char kHeadSuffix[] = "] = {";
+constexpr char kClosing[] = "1073741824}";
+constexpr std::uint64_t kPerLine = 20;
+
+std::uint64_t isqrt(std::uint64_t x) noexcept
+{
+    auto r = static_cast<std::uint64_t>(std::sqrt(static_cast<double>(x)));
+    while (r > 0 && r * r > x)
+        --r;
+    while ((r + 1) * (r + 1) <= x)
+        ++r;
+    return r;
+}
+
+std::uint64_t decimal_digits(std::uint64_t v) noexcept
+{
+    std::uint64_t n = 1;
+    while (v >= 10) {
+        v /= 10;
+        ++n;
+    }
+    return n;
+}
+
+// Per-level step: the row value is i * i * step.
+std::uint64_t step_of(const TableRequest& r) noexcept
+{
+    return static_cast<std::uint64_t>(r.multiplier) *
+           static_cast<std::uint64_t>(speed_factor(r.speed));
+}
+
+// Bytes of a passing table, from the values' digit counts: for each power of
+// ten, count the rows whose value reaches it, instead of visiting every row.
+std::uint64_t text_size(std::uint64_t levels, std::uint64_t step) noexcept
+{
+    std::uint64_t size = (sizeof kHeadPrefix - 1) + decimal_digits(levels + 1) +
+                         (sizeof kHeadSuffix - 1);
+    size += levels / kPerLine + 1;      // line feeds before rows 0, 20, 40...
+    size += 2 * levels;                 // first digit and comma of rows before the last
+    size += sizeof kClosing - 1;
+    if (step == 0)
+        return size;
+    for (std::uint64_t power = 10; power <= kLimit; power *= 10) {
+        std::uint64_t squared = (power + step - 1) / step;  // least i*i reaching it
+        std::uint64_t first = isqrt(squared);
+        if (first * first < squared)
+            ++first;
+        if (first < levels)
+            size += levels - first;
+    }
+    return size;
+}
+
+char* put(char* p, const char* text, std::size_t n) noexcept
+{
+    std::memcpy(p, text, n);
+    return p + n;
+}
+
+}  // namespace
+
+int speed_factor(int speed) noexcept
+{
+    switch (speed) {
+    case kFast: return 1;
+    case kNormal: return 3;
+    case kSlow: return 5;
+    default: return 0;
+    }
+}
+
+std::int64_t max_passing_levels(int speed, std::int32_t multiplier) noexcept
+{
+    std::uint64_t step = static_cast<std::uint64_t>(multiplier < 0 ? 0 : multiplier) *
+                         static_cast<std::uint64_t>(speed_factor(speed));
+    if (step == 0)
+        return -1;
+    return static_cast<std::int64_t>(isqrt(kLimit / step));
+}
+
+TableResult check_table(const TableRequest& request, std::uint64_t budget) noexcept
+{
+    if (speed_factor(request.speed) == 0 || request.levels < 0 || request.multiplier < 0)
+        return {TableStatus::BadRequest};
+
+    const auto levels = static_cast<std::uint64_t>(request.levels);
+    const std::uint64_t step = step_of(request);
+
+    TableResult result{TableStatus::Built};
+    if (step != 0) {
+        // i*i*step > kLimit exactly when i*i > kLimit / step (integer division).
+        const std::uint64_t first_over = isqrt(kLimit / step) + 1;
+        if (first_over <= levels) {
+            result.status = TableStatus::OverLimit;
+            result.failed_level = static_cast<std::int64_t>(first_over);
+            result.failed_value = first_over * first_over * step;
+            result.rows_checked = first_over + 1;
+            return result;
+        }
+    }
+    result.text_size = text_size(levels, step);
+    result.rows_checked = levels + 1;
+    if (result.text_size > budget) {
+        result.status = TableStatus::TooLarge;
+        result.rows_checked = 0;
+    }
+    return result;
+}
+
+TableResult build_table(const TableRequest& request, std::string& out, std::uint64_t budget)
+{
+    TableResult result = check_table(request, budget);
+    if (result.status != TableStatus::Built)
+        return result;
+
+    std::string text;
+    try {
+        text.resize(static_cast<std::size_t>(result.text_size));
+    } catch (const std::bad_alloc&) {
+        result.status = TableStatus::TooLarge;
+        result.rows_checked = 0;
+        return result;
+    }
+
+    const auto levels = static_cast<std::uint64_t>(request.levels);
+    const std::uint64_t step = step_of(request);
+    char* p = text.data();
+    char* const end = p + text.size();
+
+    p = put(p, kHeadPrefix, sizeof kHeadPrefix - 1);
+    p = std::to_chars(p, end, levels + 1).ptr;
+    p = put(p, kHeadSuffix, sizeof kHeadSuffix - 1);
+
+    std::uint64_t in_line = 0;
+    for (std::uint64_t i = 0; i < levels; ++i) {
+        if (in_line == 0)
+            *p++ = '\n';
+        if (++in_line == kPerLine)
+            in_line = 0;
+        p = std::to_chars(p, end, i * i * step).ptr;
+        *p++ = ',';
+    }
+    if (in_line == 0)
+        *p++ = '\n';
+    put(p, kClosing, sizeof kClosing - 1);
+
+    out.swap(text);
+    return result;
+}
+
+void write_trace(std::FILE* stream, int speed, std::uint64_t rows) noexcept
+{
+    if (stream == nullptr || rows == 0)
+        return;
+    char line[16];
+    auto [tail, ec] = std::to_chars(line, line + sizeof line - 1, speed);
+    if (ec != std::errc())
+        return;
+    *tail++ = '\n';
+    const auto line_len = static_cast<std::size_t>(tail - line);
+
+    char chunk[1 << 16];
+    const std::size_t per_chunk = sizeof chunk / line_len;
+    for (std::size_t k = 0; k < per_chunk; ++k)
+        std::memcpy(chunk + k * line_len, line, line_len);
+
+    while (rows > 0) {
+        const std::size_t n = rows < per_chunk ? static_cast<std::size_t>(rows) : per_chunk;
+        if (std::fwrite(chunk, line_len, n, stream) != n)
+            return;
+        rows -= n;
+    }
+    std::fflush(stream);
+}
+
+}  // namespace xptable

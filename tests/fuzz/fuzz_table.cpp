@@ -1,0 +1,88 @@
+// Any request: a built table must parse back to exactly i*i*multiplier*factor
+// per row, with the layout rules; a refused one must name the right row.
+#include "exp_table.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+using u128 = unsigned __int128;
+
+void check(bool ok)
+{
+    if (!ok)
+        std::abort();
+}
+
+void check_text(const std::string& text, std::int32_t levels, u128 step)
+{
+    const std::string head = "new LevelXP[" + std::to_string(std::int64_t{levels} + 1) + "] = {";
+    check(text.compare(0, head.size(), head) == 0);
+    std::size_t p = head.size();
+    for (std::int64_t i = 0; i <= levels; ++i) {
+        check(p < text.size());
+        if (i % 20 == 0)
+            check(text[p++] == '\n');
+        if (i == levels) {
+            check(text.compare(p, std::string::npos, "1073741824}") == 0);
+            return;
+        }
+        u128 value = 0;
+        std::size_t digits = 0;
+        while (p < text.size() && text[p] >= '0' && text[p] <= '9') {
+            value = value * 10 + static_cast<unsigned>(text[p++] - '0');
+            ++digits;
+        }
+        check(digits > 0 && digits <= 10);
+        check(value == static_cast<u128>(i) * static_cast<u128>(i) * step);
+        check(p < text.size() && text[p++] == ',');
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 9)
+        return 0;
+    std::uint32_t levels_raw, multiplier_raw;
+    std::memcpy(&levels_raw, data + 1, 4);
+    std::memcpy(&multiplier_raw, data + 5, 4);
+
+    // Keep most tables small enough to build and parse quickly; the budget
+    // below also makes the refusal path reachable.
+    const int speed = data[0] % 4;  // 0 is unknown
+    const auto levels = static_cast<std::int32_t>(levels_raw % (data[0] & 0x80 ? 0x80000000u : 40000u));
+    const auto multiplier = static_cast<std::int32_t>(multiplier_raw & 0x7fffffffu) >> (data[0] >> 2 & 31);
+    const std::uint64_t budget = 1u << 20;
+
+    std::string out = "before";
+    const xptable::TableResult r = xptable::build_table({speed, levels, multiplier}, out, budget);
+    const u128 step = static_cast<u128>(multiplier) * static_cast<u128>(xptable::speed_factor(speed));
+    const u128 limit = xptable::kLimit;
+
+    switch (r.status) {
+    case xptable::TableStatus::BadRequest:
+        check(speed == 0 && out == "before");
+        break;
+    case xptable::TableStatus::Built:
+        check(out.size() == r.text_size && r.text_size <= budget);
+        check(static_cast<u128>(levels) * static_cast<u128>(levels) * step <= limit);
+        check_text(out, levels, step);
+        break;
+    case xptable::TableStatus::OverLimit: {
+        const u128 row = static_cast<u128>(r.failed_level);
+        check(out == "before" && r.failed_level >= 1 && r.failed_level <= levels);
+        check(row * row * step == r.failed_value && r.failed_value > limit);
+        check((row - 1) * (row - 1) * step <= limit);
+        break;
+    }
+    case xptable::TableStatus::TooLarge:
+        check(out == "before" && r.text_size > budget);
+        break;
+    }
+    return 0;
+}
