@@ -17,6 +17,7 @@ g++-mingw-w64-i686-posix
 binutils-mingw-w64-x86-64
 binutils-mingw-w64-i686
 wine64
+fonts-wine
 xvfb
 xdotool
 x11-utils

@@ -14,10 +14,12 @@ enum Speed : int { kFast = 1, kNormal = 2, kSlow = 3 };
 // No row may exceed this; it is also written as every table's closing entry.
 inline constexpr std::uint64_t kLimit = 1073741824;
 
-// The most table text we agree to build. A 32-bit process cannot count on a
-// much larger single block, and the 64-bit build keeps the same bound so both
-// builds accept exactly the same tables.
-inline constexpr std::uint64_t kTextBudget = 256u * 1024u * 1024u;
+// The most table text we agree to build: 32 MiB, about 16 million levels at
+// multiplier 0 (every other multiplier hits the limit by level 32769). Any
+// 32-bit process holds such a block, both builds accept the same tables, and
+// the window's output field still shows it in reasonable time (Wine's EDIT
+// control needs about 4 s per MB).
+inline constexpr std::uint64_t kTextBudget = 32u * 1024u * 1024u;
 
 struct TableRequest {
     int speed;                // kFast, kNormal or kSlow

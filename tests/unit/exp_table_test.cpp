@@ -155,10 +155,13 @@ TEST(TableBudget, TextOverTheBudgetIsRefusedAndKeepsThePreviousTable)
 
 TEST(TableBudget, DefaultBudgetBoundaryForMultiplierZero)
 {
-    // 12 + 9 + 5 header, L/20 + 1 line feeds, 2L for "0,", 11 closing.
-    EXPECT_EQ(check_table({kFast, 130944106, 0}).status, TableStatus::Built);
-    EXPECT_EQ(check_table({kFast, 130944106, 0}).text_size, 268435455u);
-    EXPECT_EQ(check_table({kFast, 130944107, 0}).status, TableStatus::TooLarge);
+    // 12 + 8 + 5 header, L/20 + 1 line feeds, 2L for "0,", 11 closing.
+    // 16367998 levels: 25 + 818400 + 32735996 + 11 = 33554432, the budget itself.
+    EXPECT_EQ(check_table({kFast, 16367998, 0}).status, TableStatus::Built);
+    EXPECT_EQ(check_table({kFast, 16367998, 0}).text_size, 33554432u);
+    const TableResult over = check_table({kFast, 16367999, 0});
+    EXPECT_EQ(over.status, TableStatus::TooLarge);
+    EXPECT_EQ(over.text_size, 33554434u);
 }
 
 TEST(TableBudget, SizeOfTheLargestRequestIsExactBeyond32Bits)
