@@ -1,0 +1,54 @@
+# Sourced by the test and run commands: a virtual X display and a Wine
+# session of our own, so nothing touches the user's desktop or Wine setup.
+#   wine_session_start [--own-display] PREFIX
+#       exports DISPLAY (a new virtual one when asked or when there is none)
+#       and WINEPREFIX, and starts the wineserver
+#   wine_session_stop           ends both (also installed as an EXIT trap)
+
+WINE_SESSION_XVFB_PID=""
+
+start_virtual_display() {
+    fifo=$(mktemp -u)
+    mkfifo "$fifo"
+    # -displayfd picks a free display number and tells us which.
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+    WINE_SESSION_XVFB_PID=$!
+    read -r number <"$fifo"
+    rm -f "$fifo"
+    export DISPLAY=":$number"
+}
+
+wine_session_start() {
+    own_display=no
+    if [ "$1" = "--own-display" ]; then
+        own_display=yes
+        shift
+    fi
+    if [ "$own_display" = yes ] || [ -z "${DISPLAY:-}" ]; then
+        start_virtual_display
+    fi
+    export WINEPREFIX="$1"
+    export WINEDEBUG=-all
+    export WINEDLLOVERRIDES="mscoree,mshtml="
+    mkdir -p "$WINEPREFIX"
+    trap wine_session_stop EXIT
+    # A server that stays up between programs: without it every start costs seconds.
+    /usr/lib/wine/wineserver -p
+    if [ ! -f "$WINEPREFIX/.exptable-ready" ]; then
+        echo "wine: preparing $WINEPREFIX (first time only, 10-20 s)"
+        /usr/lib/wine/wine64 cmd /c exit >/dev/null 2>&1
+        # With no window manager on a virtual display, let Wine draw the frames.
+        # Debian's wine64 does not find its own fonts (the frame buttons' Marlett).
+        cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+        /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+        touch "$WINEPREFIX/.exptable-ready"
+    fi
+}
+
+wine_session_stop() {
+    /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
+    if [ -n "$WINE_SESSION_XVFB_PID" ]; then
+        kill "$WINE_SESSION_XVFB_PID" 2>/dev/null || true
+        WINE_SESSION_XVFB_PID=""
+    fi
+}
