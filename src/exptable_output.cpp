@@ -1,0 +1,328 @@
+#ifdef _WIN32
+#define _CRT_RAND_S  // rand_s: unpredictable temporary names (must precede <stdlib.h>)
+#endif
+
+#include "exptable_output.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace exptable {
+namespace {
+
+// Few system calls for a big table, yet no single call large enough to trip
+// a device or a pipe that dislikes huge requests.
+constexpr std::size_t kChunk = std::size_t{4} << 20;
+
+WriteResult failure(std::string message)
+{
+    return {false, std::move(message)};
+}
+
+// Index where the file name starts; everything before it is the folder,
+// trailing separator included ("" for the current folder).
+std::size_t name_start(const std::string& path)
+{
+#ifdef _WIN32
+    const std::size_t sep = path.find_last_of("\\/");
+    if (sep == std::string::npos)
+        return path.size() >= 2 && path[1] == ':' ? 2 : 0;  // "C:name"
+#else
+    const std::size_t sep = path.find_last_of('/');
+    if (sep == std::string::npos)
+        return 0;
+#endif
+    return sep + 1;
+}
+
+std::string quoted(const std::string& s) { return "'" + s + "'"; }
+
+std::string folder_of(const std::string& path, std::size_t cut)
+{
+    return cut == 0 ? std::string("the current folder") : "folder " + quoted(path.substr(0, cut));
+}
+
+std::string create_failure(const std::string& path, std::size_t cut, bool folder_missing,
+                           const std::string& reason)
+{
+    if (folder_missing)
+        return "cannot write " + quoted(path) + ": " + folder_of(path, cut) +
+               " does not exist; create it or choose another --output";
+    return "cannot write " + quoted(path) + ": cannot create a file in " + folder_of(path, cut) +
+           " (" + reason + "); choose another --output";
+}
+
+std::string unchanged(const std::string& path, bool existed)
+{
+    return existed ? quoted(path) + " is unchanged" : "no file was written";
+}
+
+#ifdef _WIN32
+
+std::string reason_of(DWORD code)
+{
+    switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: return "not found";
+    case ERROR_ACCESS_DENIED: return "access denied";
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return "the disk is full";
+    case ERROR_INVALID_NAME: return "the name is not valid";
+    case ERROR_WRITE_PROTECT: return "the disk is write-protected";
+    default: break;
+    }
+    char text[256] = "";
+    const DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                   nullptr, code, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US),
+                                   text, sizeof text, nullptr);
+    std::string s(text, n);
+    while (!s.empty() && (s.back() == '\r' || s.back() == '\n' || s.back() == '.' || s.back() == ' '))
+        s.pop_back();
+    return (s.empty() ? std::string("Windows error") : s) + " (" + std::to_string(code) + ")";
+}
+
+std::wstring widen(const std::string& s)
+{
+    if (s.empty())
+        return {};
+    const int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
+    std::wstring w(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
+    return w;
+}
+
+std::wstring random_suffix()
+{
+    static const wchar_t kHex[] = L"0123456789abcdef";
+    std::wstring s;
+    for (int k = 0; k < 2; ++k) {
+        unsigned int r = 0;
+        if (rand_s(&r) != 0)
+            r = GetTickCount() ^ (GetCurrentProcessId() << 16);  // CREATE_NEW still guards
+        for (int d = 0; d < 8; ++d, r >>= 4)
+            s += kHex[r & 15u];
+    }
+    return s;
+}
+
+#else
+
+std::string reason_of(int err)
+{
+    return std::strerror(err);
+}
+
+mode_t new_file_mode()
+{
+    const mode_t mask = umask(0);
+    umask(mask);
+    return static_cast<mode_t>(0666 & ~mask);
+}
+
+#endif
+
+// Why a stream write failed, right after the failure.
+std::string stream_reason()
+{
+#ifdef _WIN32
+    // The C runtime folds many system errors (a closed pipe among them) into
+    // EINVAL; the system's own code says more.
+    if (const DWORD code = GetLastError())
+        return reason_of(code);
+#endif
+    return errno ? std::strerror(errno) : "write failed";
+}
+
+}  // namespace
+
+WriteResult write_stream(std::FILE* stream, std::string_view text, const char* what)
+{
+    std::size_t chunk = kChunk;
+#ifdef _WIN32
+    // Older consoles refuse very large single writes.
+    if (stream == stdout && GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) == FILE_TYPE_CHAR)
+        chunk = std::size_t{16} << 10;
+    SetLastError(0);
+#endif
+    errno = 0;
+    for (std::size_t done = 0; done < text.size();) {
+        const std::size_t n = std::min(chunk, text.size() - done);
+        if (std::fwrite(text.data() + done, 1, n, stream) != n)
+            return failure(std::string("cannot write the table to ") + what + ": " +
+                           stream_reason());
+        done += n;
+    }
+    if (std::fflush(stream) != 0 || std::ferror(stream))
+        return failure(std::string("cannot write the table to ") + what + ": " +
+                       stream_reason());
+    return {};
+}
+
+WriteResult write_stdout(std::string_view text)
+{
+#ifdef _WIN32
+    // Text mode would turn every LF into CR LF.
+    std::fflush(stdout);
+    if (_setmode(_fileno(stdout), _O_BINARY) == -1)
+        return failure("cannot write the table to standard output: it is not open");
+#endif
+    return write_stream(stdout, text, "standard output");
+}
+
+#ifdef _WIN32
+
+WriteResult replace_file(const std::string& path, std::string_view text)
+{
+    const std::size_t cut = name_start(path);
+    if (cut == path.size())
+        return failure("--output " + quoted(path) + " names a folder, not a file; add a file name");
+
+    const std::wstring wpath = widen(path);
+    const DWORD attrs = GetFileAttributesW(wpath.c_str());
+    const bool existed = attrs != INVALID_FILE_ATTRIBUTES;
+    if (existed && (attrs & FILE_ATTRIBUTE_DIRECTORY))
+        return failure("--output " + quoted(path) + " is a folder; give a file name");
+    if (existed && (attrs & FILE_ATTRIBUTE_READONLY))
+        return failure("cannot write " + quoted(path) +
+                       ": the file is read-only; make it writable or choose another --output");
+
+    const std::wstring prefix = widen(path.substr(0, cut)) + L".exptable-";
+    std::wstring temp;
+    HANDLE file = INVALID_HANDLE_VALUE;
+    for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
+        temp = prefix + random_suffix() + L".tmp";
+        file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+            const DWORD err = GetLastError();
+            if (err != ERROR_FILE_EXISTS && err != ERROR_ALREADY_EXISTS)
+                return failure(create_failure(
+                    path, cut, err == ERROR_PATH_NOT_FOUND || err == ERROR_FILE_NOT_FOUND,
+                    reason_of(err)));
+        }
+    }
+    if (file == INVALID_HANDLE_VALUE)
+        return failure(create_failure(path, cut, false, "no free temporary name"));
+
+    auto abandon = [&](const std::string& message) {
+        if (file != INVALID_HANDLE_VALUE)
+            CloseHandle(file);
+        DeleteFileW(temp.c_str());
+        return failure(message);
+    };
+
+    for (std::size_t done = 0; done < text.size();) {
+        const auto n = static_cast<DWORD>(std::min(kChunk, text.size() - done));
+        DWORD written = 0;
+        if (!WriteFile(file, text.data() + done, n, &written, nullptr) || written == 0)
+            return abandon("cannot write " + quoted(path) + ": " + reason_of(GetLastError()) +
+                           "; " + unchanged(path, existed));
+        done += written;
+    }
+    if (!FlushFileBuffers(file))
+        return abandon("cannot write " + quoted(path) + ": " + reason_of(GetLastError()) + "; " +
+                       unchanged(path, existed));
+    const BOOL closed = CloseHandle(file);
+    file = INVALID_HANDLE_VALUE;
+    if (!closed)
+        return abandon("cannot write " + quoted(path) + ": " + reason_of(GetLastError()) + "; " +
+                       unchanged(path, existed));
+    if (!MoveFileExW(temp.c_str(), wpath.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return abandon("cannot replace " + quoted(path) + ": " + reason_of(GetLastError()) + "; " +
+                       unchanged(path, existed));
+    return {};
+}
+
+#else
+
+WriteResult replace_file(const std::string& path, std::string_view text)
+{
+    const std::size_t cut = name_start(path);
+    if (cut == path.size())
+        return failure("--output " + quoted(path) + " names a folder, not a file; add a file name");
+
+    std::string target = path;
+    std::size_t target_cut = cut;
+    mode_t mode = new_file_mode();
+    struct stat st {};
+    const bool existed = ::stat(path.c_str(), &st) == 0;
+    if (existed) {
+        if (S_ISDIR(st.st_mode))
+            return failure("--output " + quoted(path) + " is a folder; give a file name");
+        // Renaming over a device or a pipe would replace it, not write to it.
+        if (!S_ISREG(st.st_mode))
+            return failure("--output " + quoted(path) +
+                           " is not a regular file; give a file name, or leave out --output"
+                           " to write to standard output");
+        if (::access(path.c_str(), W_OK) != 0)
+            return failure("cannot write " + quoted(path) + ": " + reason_of(errno) +
+                           "; make it writable or choose another --output");
+        mode = st.st_mode & 07777;
+        // Through a symbolic link, replace the file it points to, not the link.
+        struct stat entry {};
+        if (::lstat(path.c_str(), &entry) == 0 && S_ISLNK(entry.st_mode)) {
+            if (char* real = ::realpath(path.c_str(), nullptr)) {
+                target = real;
+                std::free(real);
+                target_cut = name_start(target);
+            }
+        }
+    } else if (errno != ENOENT) {
+        return failure("cannot write " + quoted(path) + ": " + reason_of(errno) +
+                       "; choose another --output");
+    }
+
+    std::string temp = target.substr(0, target_cut) + ".exptable-XXXXXX";
+    int fd = ::mkstemp(temp.data());  // exclusive creation, unpredictable name
+    if (fd < 0) {
+        const int err = errno;
+        return failure(create_failure(path, cut, err == ENOENT, reason_of(err)));
+    }
+
+    auto abandon = [&](int err, const std::string& what) {
+        if (fd >= 0)
+            ::close(fd);
+        ::unlink(temp.c_str());
+        return failure(what + " " + quoted(path) + ": " + reason_of(err) + "; " +
+                       unchanged(path, existed));
+    };
+
+    // mkstemp makes the file private (0600); give it the mode it should have.
+    if (::fchmod(fd, mode) != 0)
+        return abandon(errno, "cannot write");
+    for (std::size_t done = 0; done < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + done, std::min(kChunk, text.size() - done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return abandon(errno, "cannot write");
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    // On disk before the rename, so a crash cannot leave an empty file in its place.
+    if (::fsync(fd) != 0)
+        return abandon(errno, "cannot write");
+    const int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0)
+        return abandon(errno, "cannot write");
+    if (::rename(temp.c_str(), target.c_str()) != 0)
+        return abandon(errno, "cannot replace");
+    return {};
+}
+
+#endif
+
+}  // namespace exptable

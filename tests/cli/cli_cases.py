@@ -1,0 +1,392 @@
+#!/usr/bin/env python3
+"""Command-line cases for exptable, one CTest test each.
+
+    cli_cases.py --list [--windows]           names of the cases for that build
+    cli_cases.py CASE [--windows] -- PROGRAM  runs one case; PROGRAM may start
+                                              with an emulator (Wine)
+
+Every case runs in a fresh temporary folder, which is also the program's
+working folder, so file names stay relative (Wine wants Windows paths).
+"""
+
+import os
+import re
+import resource
+import signal
+import stat
+import subprocess
+import sys
+import tempfile
+
+SKIP = 77  # CTest's SKIP_RETURN_CODE
+
+
+def table(factor, levels, multiplier):
+    """The expected text, built independently of the program. Lazy: only the
+    case that uses a large table pays for building it."""
+    return lambda: table_now(factor, levels, multiplier)
+
+
+def table_now(factor, levels, multiplier):
+    head = f"new LevelXP[{levels + 1}] = {{"
+    entries = [f"{i * i * multiplier * factor}," for i in range(levels)] + ["1073741824}"]
+    lines = ["".join(entries[k:k + 20]) for k in range(0, len(entries), 20)]
+    return (head + "\n" + "\n".join(lines)).encode()
+
+
+FAST_3_X10 = b"new LevelXP[4] = {\n0,10,40,1073741824}"
+NORMAL_10_X100 = (b"new LevelXP[11] = {\n"
+                  b"0,300,1200,2700,4800,7500,10800,14700,19200,24300,1073741824}")
+FAST_21_X1 = (b"new LevelXP[22] = {\n"
+              b"0,1,4,9,16,25,36,49,64,81,100,121,144,169,196,225,256,289,324,361,\n"
+              b"400,1073741824}")
+SLOW_4_X7 = b"new LevelXP[5] = {\n0,35,140,315,1073741824}"
+
+OLD = b"old table, longer than the new one " * 4
+UNCHANGED = object()   # files: the file keeps what it held before
+ABSENT = object()      # files: no such file afterwards
+
+
+def run(speed, levels, multiplier, *extra):
+    return ["--speed", speed, "--levels", levels, "--multiplier", multiplier, *extra]
+
+
+def ok(name, args, out, **more):
+    return dict(name=name, args=args, status=0, stdout=out, **more)
+
+
+def usage(name, args, message, **more):
+    return dict(name=name, args=args, status=2, stderr=message, **more)
+
+
+def fails(name, args, message, **more):
+    return dict(name=name, args=args, status=1, stderr=message, **more)
+
+
+def over(name, args, message):
+    """A table that fails, whose advice is then followed (it must pass) and
+    overstepped by one (it must fail)."""
+    return fails(name, args, message, advice=True)
+
+
+NOT_A_NUMBER = r"is not a number; give a whole number from 0 to 2147483647"
+TOO_LARGE = r"is too large; give a whole number from 0 to 2147483647"
+
+# name, arguments, expected status and output. `stderr` is a pattern the one
+# line on standard error must contain; without it standard error is empty.
+# `before` lays out the folder; `files` says what must have changed in it.
+# Everything else must be as it was, and nothing new may appear (no
+# temporary file left behind).
+CASES = [
+    # Tables, byte for byte, one per speed, plus how the values may be written.
+    ok("fast_3_levels_x10", run("fast", "3", "10"), FAST_3_X10),
+    ok("normal_10_levels_x100", run("normal", "10", "100"), NORMAL_10_X100),
+    ok("fast_21_levels_x1", run("fast", "21", "1"), FAST_21_X1),
+    ok("slow_4_levels_x7", run("slow", "4", "7"), SLOW_4_X7),
+    ok("zero_levels", run("normal", "0", "100"), b"new LevelXP[1] = {\n1073741824}"),
+    ok("leading_zeros", run("fast", "0003", "010"), FAST_3_X10),
+    ok("equals_form_any_order",
+       ["--multiplier=10", "--levels=3", "--speed=fast"], FAST_3_X10),
+    ok("last_row_exactly_the_limit", run("fast", "32768", "1"), table(1, 32768, 1)),
+    # Bigger than one write: the pieces must join up exactly.
+    ok("three_million_levels_x0", run("fast", "3000000", "0"), table(1, 3000000, 0)),
+
+    dict(name="help", args=["--help"], status=0,
+         stdout=re.compile(rb"^Usage: exptable --speed fast\|normal\|slow --levels N "
+                           rb"--multiplier M \[--output FILE\]\r?\n.*Example:.*exptable --speed",
+                           re.S)),
+    dict(name="version", args=["--version"], status=0,
+         stdout=re.compile(rb"^exptable \d+\.\d+\.\d+\r?\n$")),
+
+    # Usage errors: status 2, nothing on standard output.
+    usage("no_arguments", [], r"no options given; usage: exptable --speed"),
+    usage("missing_speed", ["--levels", "3", "--multiplier", "10"],
+          r"missing --speed: give fast, normal or slow"),
+    usage("missing_levels", ["--speed", "fast", "--multiplier", "10"], r"missing --levels"),
+    usage("missing_multiplier", ["--speed", "fast", "--levels", "3"], r"missing --multiplier"),
+    usage("value_missing_at_end", ["--speed", "fast", "--levels", "3", "--multiplier"],
+          r"--multiplier needs a value: a whole number from 0 to 2147483647"),
+    usage("value_missing_before_option", ["--speed", "--levels", "3", "--multiplier", "1"],
+          r"--speed needs a value: fast, normal or slow"),
+    usage("unknown_option", run("fast", "3", "10", "--level", "3"),
+          r"unknown option '--level'; the options are"),
+    usage("single_dash_option", ["-h"], r"unknown option '-h'"),
+    usage("stray_argument", run("fast", "3", "10", "extra"), r"unexpected argument 'extra'"),
+    usage("option_twice", run("fast", "3", "10", "--levels", "4"),
+          r"--levels is given twice; give it once"),
+
+    # Bad values: status 2, and the message names the option and what it takes.
+    usage("speed_unknown", run("quick", "3", "10"),
+          r"--speed 'quick' is not a speed; give fast, normal or slow"),
+    usage("speed_capitalised", run("Fast", "3", "10"), r"--speed 'Fast' is not a speed"),
+    usage("speed_empty", ["--speed=", "--levels", "3", "--multiplier", "10"],
+          r"--speed '' is not a speed"),
+    usage("levels_empty", ["--speed", "fast", "--levels=", "--multiplier", "10"],
+          r"--levels is empty; give a whole number from 0 to 2147483647"),
+    usage("levels_negative", run("fast", "-1", "10"), r"--levels '-1' " + NOT_A_NUMBER),
+    usage("levels_plus_sign", run("fast", "+5", "10"), r"--levels '\+5' " + NOT_A_NUMBER),
+    usage("levels_leading_blank", run("fast", " 5", "10"), r"--levels ' 5' " + NOT_A_NUMBER),
+    usage("levels_trailing_blank", run("fast", "5 ", "10"), r"--levels '5 ' " + NOT_A_NUMBER),
+    usage("levels_separator", run("fast", "1,000", "10"), r"--levels '1,000' " + NOT_A_NUMBER),
+    usage("levels_decimal", run("fast", "1.5", "10"), r"--levels '1.5' " + NOT_A_NUMBER),
+    usage("levels_letters", run("fast", "12a", "10"), r"--levels '12a' " + NOT_A_NUMBER),
+    usage("levels_non_ascii_digit", run("fast", "\uff15", "10"), r"--levels '.*' " + NOT_A_NUMBER),
+    usage("levels_one_above_max", run("fast", "2147483648", "10"),
+          r"--levels '2147483648' " + TOO_LARGE),
+    # Would read as 1 if the number wrapped at 32 bits.
+    usage("levels_wraps_to_one", run("fast", "4294967297", "10"),
+          r"--levels '4294967297' " + TOO_LARGE),
+    usage("levels_very_long", run("fast", "9" * 60, "10"), r"--levels '9{40}\.\.\.' " + TOO_LARGE),
+    usage("multiplier_empty", ["--speed", "fast", "--levels", "3", "--multiplier="],
+          r"--multiplier is empty"),
+    usage("multiplier_hex", run("fast", "3", "0x10"), r"--multiplier '0x10' " + NOT_A_NUMBER),
+    usage("multiplier_one_above_max", run("fast", "3", "2147483648"),
+          r"--multiplier '2147483648' " + TOO_LARGE),
+    usage("multiplier_control_char", run("fast", "3", "1\t0"),
+          r"--multiplier '1\\x090' " + NOT_A_NUMBER),
+    usage("output_empty", run("fast", "3", "10", "--output="), r"--output is empty"),
+    usage("stdout_write_fails", run("fast", "3", "10"),
+          r"cannot write the table to standard output: "
+          r"(No space left on device|the disk is full)$", stdout_path="/dev/full"),
+
+    # Tables that fail: status 1, the message names the level and the cure.
+    over("over_limit_one_level_too_many", run("fast", "32769", "1"),
+          r"breaks the limit of 1073741824 at level 32769 \(value 1073807361\); "
+          r"lower --levels to at most 32768$"),
+    over("over_limit_at_first_row", run("slow", "10", "2147483647"),
+          r"at level 1 \(value 10737418235\); lower --multiplier to at most 2147483$"),
+    over("over_limit_normal", run("normal", "20", "1000000"),
+          r"at level 19 \(value 1083000000\); lower --levels to at most 18, "
+          r"or lower --multiplier to at most 894784$"),
+    over("text_too_large", run("fast", "2147483647", "0"),
+         r"the table for 2147483647 levels would take 4402341515 bytes, more than the "
+         r"\d+ bytes \(\d+ MiB\) this program builds; lower --levels to at most \d+$"),
+
+    # --output: the file is replaced whole, or left exactly as it was.
+    ok("output_new_file", run("fast", "3", "10", "--output", "levels.pwn"), b"",
+       files={"levels.pwn": FAST_3_X10}),
+    ok("output_replaces_longer_file", run("normal", "10", "100", "--output", "levels.pwn"), b"",
+       before={"levels.pwn": OLD}, files={"levels.pwn": NORMAL_10_X100}),
+    ok("output_in_subfolder", run("fast", "21", "1", "--output", "sub/levels.pwn"), b"",
+       before={"sub/": None}, files={"sub/levels.pwn": FAST_21_X1}),
+    ok("output_large_table", run("fast", "3000000", "0", "--output", "levels.pwn"), b"",
+       before={"levels.pwn": OLD}, files={"levels.pwn": table(1, 3000000, 0)}),
+    fails("output_kept_when_over_limit", run("fast", "32769", "1", "--output", "levels.pwn"),
+          r"at level 32769", before={"levels.pwn": OLD}, files={"levels.pwn": UNCHANGED}),
+    fails("output_not_created_when_over_limit",
+          run("fast", "32769", "1", "--output", "levels.pwn"), r"at level 32769",
+          files={"levels.pwn": ABSENT}),
+    fails("output_kept_when_too_large", run("fast", "2147483647", "0", "--output", "levels.pwn"),
+          r"\d+ MiB", before={"levels.pwn": OLD}, files={"levels.pwn": UNCHANGED}),
+    usage("output_kept_on_bad_value", run("fast", "x", "1", "--output", "levels.pwn"),
+          r"--levels 'x' ", before={"levels.pwn": OLD}, files={"levels.pwn": UNCHANGED}),
+    usage("output_missing_folder", run("fast", "3", "10", "--output", "missing/levels.pwn"),
+          r"cannot write 'missing/levels\.pwn': folder 'missing/' does not exist; "
+          r"create it or choose another --output", files={"missing": ABSENT}),
+    usage("output_is_a_folder", run("fast", "3", "10", "--output", "sub"),
+          r"--output 'sub' is a folder; give a file name", before={"sub/": None}),
+    usage("output_ends_in_separator", run("fast", "3", "10", "--output", "sub/"),
+          r"--output 'sub/' names a folder, not a file", before={"sub/": None}),
+    usage("output_under_a_file", run("fast", "3", "10", "--output", "plain.txt/levels.pwn"),
+          r"cannot write 'plain\.txt/levels\.pwn'", before={"plain.txt": OLD},
+          files={"plain.txt": UNCHANGED}),
+    usage("output_read_only_file", run("fast", "3", "10", "--output", "levels.pwn"),
+          r"cannot write 'levels\.pwn': .*make it writable or choose another --output",
+          before={"levels.pwn": OLD}, read_only=["levels.pwn"],
+          files={"levels.pwn": UNCHANGED}, root_writes="native"),
+    usage("output_read_only_folder", run("fast", "3", "10", "--output", "ro/levels.pwn"),
+          r"cannot write 'ro/levels\.pwn'", before={"ro/": None}, read_only=["ro"],
+          files={"ro/levels.pwn": ABSENT}, root_writes="always"),
+    # A file size limit stands in for a full disk: the write fails midway.
+    usage("output_write_fails", run("fast", "3000000", "0", "--output", "levels.pwn"),
+          r"cannot write 'levels\.pwn': .+; 'levels\.pwn' is unchanged$",
+          before={"levels.pwn": OLD}, file_size_limit=1 << 20,
+          files={"levels.pwn": UNCHANGED}),
+]
+
+# Linux only: file modes, links and devices.
+NATIVE_CASES = [
+    ok("output_mode_follows_umask", run("fast", "3", "10", "--output", "levels.pwn"), b"",
+       files={"levels.pwn": FAST_3_X10}, umask=0o027, modes={"levels.pwn": 0o640}),
+    ok("output_keeps_mode_of_replaced_file", run("fast", "3", "10", "--output", "levels.pwn"), b"",
+       before={"levels.pwn": OLD}, chmod={"levels.pwn": 0o604},
+       files={"levels.pwn": FAST_3_X10}, modes={"levels.pwn": 0o604}),
+    ok("output_through_symlink", run("fast", "3", "10", "--output", "link.pwn"), b"",
+       before={"real.pwn": OLD}, symlinks={"link.pwn": "real.pwn"},
+       files={"real.pwn": FAST_3_X10, "link.pwn": FAST_3_X10}),
+    usage("output_device_refused", run("fast", "3", "10", "--output", "/dev/null"),
+          r"--output '/dev/null' is not a regular file"),
+]
+
+
+def cases_for(windows):
+    return CASES if windows else CASES + NATIVE_CASES
+
+
+def prepare(folder, case):
+    for name, content in case.get("before", {}).items():
+        path = os.path.join(folder, name)
+        if name.endswith("/"):
+            os.makedirs(path)
+        else:
+            with open(path, "wb") as f:
+                f.write(content)
+    for name, target in case.get("symlinks", {}).items():
+        os.symlink(target, os.path.join(folder, name))
+    for name, mode in case.get("chmod", {}).items():
+        os.chmod(os.path.join(folder, name), mode)
+    for name in case.get("read_only", []):
+        path = os.path.join(folder, name)
+        os.chmod(path, 0o555 if os.path.isdir(path) else 0o444)
+
+
+def snapshot(folder):
+    found = {}
+    for root, dirs, files in os.walk(folder):
+        for name in dirs + files:
+            path = os.path.join(root, name)
+            rel = os.path.relpath(path, folder).replace(os.sep, "/")
+            if os.path.isdir(path) and not os.path.islink(path):
+                found[rel + "/"] = None
+            else:
+                with open(path, "rb") as f:
+                    found[rel] = f.read()
+    return found
+
+
+def check(case, folder, before, proc, failures):
+    if proc.returncode != case["status"]:
+        failures.append(f"status {proc.returncode}, expected {case['status']}")
+
+    expected_out = case.get("stdout", b"")
+    if callable(expected_out):
+        expected_out = expected_out()
+    if isinstance(expected_out, re.Pattern):
+        if not expected_out.search(proc.stdout):
+            failures.append(f"stdout does not match {expected_out.pattern!r}: {proc.stdout[:300]!r}")
+    elif proc.stdout != expected_out:
+        failures.append(f"stdout differs: {len(proc.stdout)} bytes, expected "
+                        f"{len(expected_out)}; starts {proc.stdout[:120]!r}")
+
+    err = proc.stderr.decode("utf-8", "replace").replace("\r\n", "\n")
+    if "stderr" in case:
+        lines = err.splitlines()
+        if len(lines) != 1 or not err.endswith("\n"):
+            failures.append(f"stderr should be one line, got {err!r}")
+        elif not lines[0].startswith("exptable: ") or not re.search(case["stderr"], lines[0]):
+            failures.append(f"stderr {lines[0]!r} does not match {case['stderr']!r}")
+    elif err:
+        failures.append(f"stderr should be empty, got {err!r}")
+
+    after = snapshot(folder)
+    expected = dict(before)
+    for name, content in case.get("files", {}).items():
+        if content is ABSENT:
+            expected.pop(name, None)
+        elif content is not UNCHANGED:
+            expected[name] = content() if callable(content) else content
+    for name in sorted(set(after) | set(expected)):
+        if name not in after:
+            failures.append(f"{name} is missing")
+        elif name not in expected:
+            failures.append(f"{name} should not exist (left behind?)")
+        elif after[name] != expected[name]:
+            got = after[name]
+            failures.append(f"{name} holds {len(got)} bytes, starting {got[:80]!r}; expected "
+                            f"{len(expected[name])} bytes, starting {expected[name][:80]!r}")
+
+    for name, mode in case.get("modes", {}).items():
+        got = stat.S_IMODE(os.stat(os.path.join(folder, name)).st_mode)
+        if got != mode:
+            failures.append(f"{name} has mode {got:o}, expected {mode:o}")
+    for name in case.get("symlinks", {}):
+        if not os.path.islink(os.path.join(folder, name)):
+            failures.append(f"{name} is no longer a symbolic link")
+
+
+def check_advice(case, program, folder, proc, failures):
+    """Runs again with each suggested value, and with one more than it."""
+    line = proc.stderr.decode("utf-8", "replace")
+    suggestions = re.findall(r"lower (--levels|--multiplier) to at most (\d+)", line)
+    if not suggestions:
+        failures.append("the message suggests no value")
+    for option, value in suggestions:
+        for tried, status in ((int(value), 0), (int(value) + 1, 1)):
+            args = list(case["args"])
+            args[args.index(option) + 1] = str(tried)
+            again = subprocess.run(program + args, cwd=folder, timeout=120,
+                                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.PIPE)
+            if again.returncode != status:
+                failures.append(f"with {option} {tried}: status {again.returncode}, expected "
+                                f"{status} ({again.stderr.decode('utf-8', 'replace').strip()})")
+
+
+def run_case(case, program, windows):
+    # Root ignores permissions, but Wine still reports a read-only file as such.
+    root_writes = case.get("root_writes")
+    if os.geteuid() == 0 and (root_writes == "always" or (root_writes == "native" and not windows)):
+        print("skipped: root may write where the case forbids it")
+        return SKIP
+
+    with tempfile.TemporaryDirectory(prefix="exptable-cli-") as folder:
+        prepare(folder, case)
+        before = snapshot(folder)
+
+        def limits():
+            if "umask" in case:
+                os.umask(case["umask"])
+            if "file_size_limit" in case:
+                # Ignored, the signal leaves the write to fail with EFBIG.
+                signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+                size = case["file_size_limit"]
+                resource.setrlimit(resource.RLIMIT_FSIZE, (size, size))
+
+        stdout_file = open(case["stdout_path"], "wb") if "stdout_path" in case else None
+        try:
+            proc = subprocess.run(program + case["args"], cwd=folder, timeout=120,
+                                  stdin=subprocess.DEVNULL,
+                                  stdout=stdout_file or subprocess.PIPE,
+                                  stderr=subprocess.PIPE, preexec_fn=limits)
+        finally:
+            if stdout_file:
+                stdout_file.close()
+        if stdout_file:
+            proc.stdout = b""
+
+        failures = []
+        check(case, folder, before, proc, failures)
+        if case.get("advice") and not failures:
+            check_advice(case, program, folder, proc, failures)
+        for name in case.get("read_only", []):
+            os.chmod(os.path.join(folder, name), 0o755)  # so the folder can be removed
+
+    if failures:
+        print(f"case {case['name']}: exptable {' '.join(case['args'])}")
+        for f in failures:
+            print("  " + f)
+        return 1
+    print(f"case {case['name']}: ok")
+    return 0
+
+
+def main(argv):
+    windows = "--windows" in argv
+    if argv[:1] == ["--list"]:
+        print("\n".join(c["name"] for c in cases_for(windows)))
+        return 0
+    if "--" not in argv or len(argv) < 3:
+        print(__doc__, file=sys.stderr)
+        return 2
+    # The case runs in its own folder: keep the program's path valid there.
+    program = [os.path.abspath(p) if os.path.exists(p) else p
+               for p in argv[argv.index("--") + 1:]]
+    by_name = {c["name"]: c for c in cases_for(windows)}
+    if argv[0] not in by_name:
+        print(f"no case named {argv[0]!r}", file=sys.stderr)
+        return 2
+    return run_case(by_name[argv[0]], program, windows)
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
