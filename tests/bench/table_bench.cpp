@@ -1,4 +1,4 @@
-// How fast tables are built. Run: build/native/tests/bench/table_bench
+// How fast tables are built. Run: build/native/bin/table_bench
 #include "exp_table.h"
 
 #include <benchmark/benchmark.h>
