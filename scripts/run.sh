@@ -23,29 +23,11 @@ if [ "$headless" = no ]; then
     exit 0
 fi
 
-/usr/lib/wine/wine64 "$EXE" >/dev/null &
-app=$!
-win=$(xdotool search --sync --limit 1 --name '^Generate Exp Table$')
-eval "$(xdotool getwindowgeometry --shell "$win")"
-# Wine draws the frame itself here: the client area starts below its caption.
-cx=$((X + 4)) cy=$((Y + 23))
-click() { xdotool mousemove $((cx + $1)) $((cy + $2)) click 1; sleep 0.3; }
-
-click 95 60          # open the speed list
-xdotool key n Return # "Normal Exp", picked by its first letter
-sleep 0.3
-click 95 130; xdotool type --delay 50 10
-click 95 210; xdotool type --delay 50 100
-click 95 255         # "Generuj Tabele"
-box=$(xdotool search --sync --limit 1 --name '^Hhihih$')
-xdotool windowactivate --sync "$box" key Return 2>/dev/null || xdotool key Return
-sleep 0.5
-
-mkdir -p "$ROOT/screenshots"
-shot="$ROOT/screenshots/window.png"
-import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$shot"
+# The same walk-through with real X input that the tests use: it picks the
+# speed, types, clicks "Generuj Tabele", saves screenshots and closes the window.
+python3 tests/wine/real_input_test.py --wine-run scripts/wine-run.sh --exe "$EXE" \
+    --screenshots "$ROOT/screenshots" >/dev/null
+shot="$ROOT/screenshots/after-generate.png"
 echo "Screenshot of the window with a generated table: $shot"
+echo "(and of the message that followed: $ROOT/screenshots/generate-message.png)"
 echo "Look at it with any image viewer (e.g. 'xdg-open $shot'), or copy it to your machine."
-
-xdotool key --window "$win" alt+F4 2>/dev/null || true
-wait "$app" || true

@@ -36,13 +36,19 @@ wine_session_start() {
     /usr/lib/wine/wineserver -p
     if [ ! -f "$WINEPREFIX/.exptable-ready" ]; then
         echo "wine: preparing $WINEPREFIX (first time only, 10-20 s)"
-        /usr/lib/wine/wine64 cmd /c exit >/dev/null 2>&1
-        # With no window manager on a virtual display, let Wine draw the frames.
+        /usr/lib/wine/wine64 cmd /c exit </dev/null >/dev/null 2>&1
         # Debian's wine64 does not find its own fonts (the frame buttons' Marlett).
         cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
-        /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
         touch "$WINEPREFIX/.exptable-ready"
     fi
+    # No window manager on our virtual display: let Wine draw the frames there,
+    # and leave them to the window manager on a real desktop. This also starts
+    # Wine's background services detached from our output: started by a test
+    # instead, they would inherit its pipe and CTest would wait forever.
+    managed=Y
+    [ -n "$WINE_SESSION_XVFB_PID" ] && managed=N
+    /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d "$managed" /f \
+        </dev/null >/dev/null 2>&1
 }
 
 wine_session_stop() {

@@ -11,7 +11,7 @@ import sys
 
 MACHINES = {"i386": (0x14C, 0x10B), "amd64": (0x8664, 0x20B)}  # machine, optional-header magic
 SUBSYSTEMS = {"gui": 2, "console": 3}
-SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "msvcrt.dll", "advapi32.dll"}
+SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "msvcrt.dll", "shell32.dll"}
 RT_ICON, RT_GROUP_ICON = 3, 14
 
 

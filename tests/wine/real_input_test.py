@@ -10,8 +10,9 @@ the box and of the window with its table, then closes the window with Alt+F4
 and expects exit code 0.
 
 Needs DISPLAY and WINEPREFIX set, xdotool and ImageMagick's import. There may be
-no window manager: Wine then maps a window's client area to its X window, so
-client coordinates of the controls are X window coordinates.
+no window manager. In Wine's managed mode the X window is then the client area;
+with Managed=N (what the test and run commands set) Wine draws the frame itself
+inside the X window, which is then the whole 500x400 window.
 """
 
 import argparse
@@ -23,12 +24,15 @@ import time
 
 DEADLINE = 90.0  # seconds; Wine can be slow to show a first window
 
+WINDOW_SIZE = (500, 400)  # the program's outer size
+FRAME_OFFSET = (4, 23)    # client origin inside a frame Wine draws: 4 px border, 19 px caption
+
 # Centres of the controls, in the main window's client coordinates.
 SPEED_LIST = (95, 60)
 LEVELS = (95, 130)
 MULTIPLIER = (95, 210)
 GENERATE = (95, 255)
-OUTPUT_AREA = "240x280+206+16"  # inside the output field, left of its scroll bar
+OUTPUT_AREA = (206, 16, 240, 280)  # x, y, width, height: inside the output field, left of its scroll bar
 
 EXPECTED_ROWS = 11  # levels 0..10
 SPEED_NORMAL = "2"
@@ -63,8 +67,17 @@ def visible_window(name):
     return ids[0] if ids else None
 
 
+def client_origin(window):
+    """Where the client area starts inside the X window."""
+    shell = dict(line.split("=", 1) for line in
+                 xdotool("getwindowgeometry", "--shell", window).splitlines())
+    framed = (int(shell["WIDTH"]), int(shell["HEIGHT"])) == WINDOW_SIZE
+    return FRAME_OFFSET if framed else (0, 0)
+
+
 def click(window, point):
-    xdotool("mousemove", "--window", window, str(point[0]), str(point[1]), "click", "1")
+    x, y = (p + o for p, o in zip(point, client_origin(window)))
+    xdotool("mousemove", "--window", window, str(x), str(y), "click", "1")
 
 
 def trace_lines(path):
@@ -118,7 +131,9 @@ def run(args, trace_path):
 
         after = os.path.join(args.screenshots, "after-generate.png")
         shoot(main, after)
-        if spread(after, OUTPUT_AREA) < 0.01:
+        ox, oy = client_origin(main)
+        x, y, w, h = OUTPUT_AREA
+        if spread(after, f"{w}x{h}+{x + ox}+{y + oy}") < 0.01:
             raise Failure(f"the output field looks empty in {after}")
 
         xdotool("windowfocus", "--sync", main)
