@@ -19,7 +19,7 @@ wine_session_start "$ROOT/build/wineprefix-run"
 
 if [ "$headless" = no ]; then
     echo "Opening the window on $DISPLAY; close it to end."
-    /usr/lib/wine/wine64 "$EXE"
+    scripts/wine-run.sh "$EXE"
     exit 0
 fi
 

@@ -64,9 +64,13 @@ std::string create_failure(const std::string& path, std::size_t cut, bool folder
            " (" + reason + "); choose another --output";
 }
 
-std::string unchanged(const std::string& path, bool existed)
+// A write that failed after the temporary file was made: why, and that
+// `path` itself was not touched.
+std::string not_written(const char* what, const std::string& path, const std::string& reason,
+                        bool existed)
 {
-    return existed ? quoted(path) + " is unchanged" : "no file was written";
+    return std::string(what) + " " + quoted(path) + ": " + reason + "; " +
+           (existed ? quoted(path) + " is unchanged" : "no file was written");
 }
 
 #ifdef _WIN32
@@ -157,16 +161,17 @@ WriteResult write_stream(std::FILE* stream, std::string_view text, const char* w
     SetLastError(0);
 #endif
     errno = 0;
+    auto failed = [&] {
+        return failure(std::string("cannot write the table to ") + what + ": " + stream_reason());
+    };
     for (std::size_t done = 0; done < text.size();) {
         const std::size_t n = std::min(chunk, text.size() - done);
         if (std::fwrite(text.data() + done, 1, n, stream) != n)
-            return failure(std::string("cannot write the table to ") + what + ": " +
-                           stream_reason());
+            return failed();
         done += n;
     }
     if (std::fflush(stream) != 0 || std::ferror(stream))
-        return failure(std::string("cannot write the table to ") + what + ": " +
-                       stream_reason());
+        return failed();
     return {};
 }
 
@@ -216,32 +221,29 @@ WriteResult replace_file(const std::string& path, std::string_view text)
     if (file == INVALID_HANDLE_VALUE)
         return failure(create_failure(path, cut, false, "no free temporary name"));
 
-    auto abandon = [&](const std::string& message) {
+    auto abandon = [&](const char* what) {
+        const DWORD err = GetLastError();
         if (file != INVALID_HANDLE_VALUE)
             CloseHandle(file);
         DeleteFileW(temp.c_str());
-        return failure(message);
+        return failure(not_written(what, path, reason_of(err), existed));
     };
 
     for (std::size_t done = 0; done < text.size();) {
         const auto n = static_cast<DWORD>(std::min(kChunk, text.size() - done));
         DWORD written = 0;
         if (!WriteFile(file, text.data() + done, n, &written, nullptr) || written == 0)
-            return abandon("cannot write " + quoted(path) + ": " + reason_of(GetLastError()) +
-                           "; " + unchanged(path, existed));
+            return abandon("cannot write");
         done += written;
     }
     if (!FlushFileBuffers(file))
-        return abandon("cannot write " + quoted(path) + ": " + reason_of(GetLastError()) + "; " +
-                       unchanged(path, existed));
+        return abandon("cannot write");
     const BOOL closed = CloseHandle(file);
     file = INVALID_HANDLE_VALUE;
     if (!closed)
-        return abandon("cannot write " + quoted(path) + ": " + reason_of(GetLastError()) + "; " +
-                       unchanged(path, existed));
+        return abandon("cannot write");
     if (!MoveFileExW(temp.c_str(), wpath.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return abandon("cannot replace " + quoted(path) + ": " + reason_of(GetLastError()) + "; " +
-                       unchanged(path, existed));
+        return abandon("cannot replace");
     return {};
 }
 
@@ -291,12 +293,11 @@ WriteResult replace_file(const std::string& path, std::string_view text)
         return failure(create_failure(path, cut, err == ENOENT, reason_of(err)));
     }
 
-    auto abandon = [&](int err, const std::string& what) {
+    auto abandon = [&](int err, const char* what) {
         if (fd >= 0)
             ::close(fd);
         ::unlink(temp.c_str());
-        return failure(what + " " + quoted(path) + ": " + reason_of(err) + "; " +
-                       unchanged(path, existed));
+        return failure(not_written(what, path, reason_of(err), existed));
     };
 
     // mkstemp makes the file private (0600); give it the mode it should have.

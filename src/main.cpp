@@ -111,9 +111,9 @@ bool wstaw_do_schowka()
     return przyjety;
 }
 
-void komenda(HWND okno, HWND zrodlo)
+void komenda(HWND zrodlo)
 {
-    komenda_generuj(okno, zrodlo);
+    komenda_generuj(zrodlo);
     if (zrodlo != nullptr && zrodlo == g_hPrzycisk2)
         copy_clipboard();
 }
@@ -178,7 +178,7 @@ LRESULT CALLBACK WindowProcedure(HWND okno, UINT message, WPARAM wParam, LPARAM 
         rysuj_etykiety(okno);
         return 0;
     case WM_COMMAND:
-        komenda(okno, reinterpret_cast<HWND>(lParam));
+        komenda(reinterpret_cast<HWND>(lParam));
         return 0;
     default:
         return DefWindowProcW(okno, message, wParam, lParam);

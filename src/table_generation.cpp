@@ -135,7 +135,7 @@ int tworz_tabele()
     return 1;
 }
 
-void komenda_generuj(HWND /*okno*/, HWND zrodlo)
+void komenda_generuj(HWND zrodlo)
 {
     numer = static_cast<int>(SendMessageW(hCombo, CB_GETCURSEL, 0, 0));
     if (numer >= 0 && numer <= 2)

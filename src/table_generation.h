@@ -9,7 +9,7 @@ int tworz_tabele();
 
 // Runs for every WM_COMMAND: keeps `tryb` in step with the list, and runs the
 // Generate chain when `zrodlo` is the Generate button.
-void komenda_generuj(HWND okno, HWND zrodlo);
+void komenda_generuj(HWND zrodlo);
 
 // Releases the last field buffer; called when the window is destroyed.
 void zwolnij_bufor();

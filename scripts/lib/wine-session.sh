@@ -1,5 +1,7 @@
-# Sourced by the test and run commands: a virtual X display and a Wine
-# session of our own, so nothing touches the user's desktop or Wine setup.
+# Sourced by the test and run commands, from the repository's root: a virtual
+# X display and a Wine session of our own, so nothing touches the user's
+# desktop or Wine setup. Programs start through scripts/wine-run.sh, the one
+# place for Wine's settings.
 #   wine_session_start [--own-display] PREFIX
 #       exports DISPLAY (a new virtual one when asked or when there is none)
 #       and WINEPREFIX, and starts the wineserver
@@ -28,15 +30,13 @@ wine_session_start() {
         start_virtual_display
     fi
     export WINEPREFIX="$1"
-    export WINEDEBUG=-all
-    export WINEDLLOVERRIDES="mscoree,mshtml="
     mkdir -p "$WINEPREFIX"
     trap wine_session_stop EXIT
     # A server that stays up between programs: without it every start costs seconds.
     /usr/lib/wine/wineserver -p
     if [ ! -f "$WINEPREFIX/.exptable-ready" ]; then
         echo "wine: preparing $WINEPREFIX (first time only, 10-20 s)"
-        /usr/lib/wine/wine64 cmd /c exit </dev/null >/dev/null 2>&1
+        scripts/wine-run.sh cmd /c exit </dev/null >/dev/null 2>&1
         # Debian's wine64 does not find its own fonts (the frame buttons' Marlett).
         cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
         touch "$WINEPREFIX/.exptable-ready"
@@ -47,7 +47,7 @@ wine_session_start() {
     # instead, they would inherit its pipe and CTest would wait forever.
     managed=Y
     [ -n "$WINE_SESSION_XVFB_PID" ] && managed=N
-    /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d "$managed" /f \
+    scripts/wine-run.sh reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d "$managed" /f \
         </dev/null >/dev/null 2>&1
 }
 

@@ -34,10 +34,17 @@ std::uint64_t decimal_digits(std::uint64_t v) noexcept
 }
 
 // Per-level step: the row value is i * i * step.
-std::uint64_t step_of(const TableRequest& r) noexcept
+std::uint64_t step_of(int speed, std::int32_t multiplier) noexcept
 {
-    return static_cast<std::uint64_t>(r.multiplier) *
-           static_cast<std::uint64_t>(speed_factor(r.speed));
+    return static_cast<std::uint64_t>(multiplier) *
+           static_cast<std::uint64_t>(speed_factor(speed));
+}
+
+// The last level whose row stays within the limit, for a step above 0:
+// i*i*step <= kLimit exactly when i*i <= kLimit / step (integer division).
+std::uint64_t last_passing_level(std::uint64_t step) noexcept
+{
+    return isqrt(kLimit / step);
 }
 
 // Bytes of a passing table, from the values' digit counts: for each power of
@@ -82,11 +89,10 @@ int speed_factor(int speed) noexcept
 
 std::int64_t max_passing_levels(int speed, std::int32_t multiplier) noexcept
 {
-    std::uint64_t step = static_cast<std::uint64_t>(multiplier < 0 ? 0 : multiplier) *
-                         static_cast<std::uint64_t>(speed_factor(speed));
+    const std::uint64_t step = multiplier > 0 ? step_of(speed, multiplier) : 0;
     if (step == 0)
         return -1;
-    return static_cast<std::int64_t>(isqrt(kLimit / step));
+    return static_cast<std::int64_t>(last_passing_level(step));
 }
 
 TableResult check_table(const TableRequest& request, std::uint64_t budget) noexcept
@@ -95,12 +101,11 @@ TableResult check_table(const TableRequest& request, std::uint64_t budget) noexc
         return {TableStatus::BadRequest};
 
     const auto levels = static_cast<std::uint64_t>(request.levels);
-    const std::uint64_t step = step_of(request);
+    const std::uint64_t step = step_of(request.speed, request.multiplier);
 
     TableResult result{TableStatus::Built};
     if (step != 0) {
-        // i*i*step > kLimit exactly when i*i > kLimit / step (integer division).
-        const std::uint64_t first_over = isqrt(kLimit / step) + 1;
+        const std::uint64_t first_over = last_passing_level(step) + 1;
         if (first_over <= levels) {
             result.status = TableStatus::OverLimit;
             result.failed_level = static_cast<std::int64_t>(first_over);
@@ -134,7 +139,7 @@ TableResult build_table(const TableRequest& request, std::string& out, std::uint
     }
 
     const auto levels = static_cast<std::uint64_t>(request.levels);
-    const std::uint64_t step = step_of(request);
+    const std::uint64_t step = step_of(request.speed, request.multiplier);
     char* p = text.data();
     char* const end = p + text.size();
 

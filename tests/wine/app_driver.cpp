@@ -234,30 +234,34 @@ App::App()
             kStartDeadline, "the program's \"WindowsApp\" window to appear");
 
         // Created before the window is shown, but Wine may still be busy.
-        const auto end = std::chrono::steady_clock::now() + kDeadline;
-        for (;;) {
-            controls_ = {};
-            const std::vector<HWND> children = Children(window_);
-            std::string missing;
-            for (const Slot& s : kSlots) {
-                for (HWND c : children) {
-                    const Placement p = PlacementIn(window_, c);
-                    if (SameText(p.cls, s.cls) && p.rect.left == s.x && p.rect.top == s.y)
-                        controls_.*s.member = c;
-                }
-                if (!(controls_.*s.member))
-                    missing += std::string(missing.empty() ? "" : ", ") + s.what;
-            }
-            if (missing.empty())
-                break;
-            if (std::chrono::steady_clock::now() > end)
-                throw std::runtime_error("the main window lacks, at their places: " + missing);
-            Sleep(10);
+        std::string missing;
+        try {
+            WaitFor([&] { return (missing = PlaceControls()).empty(); }, kDeadline,
+                    "the six controls");
+        } catch (const std::runtime_error&) {
+            throw std::runtime_error("the main window lacks, at their places: " + missing);
         }
     } catch (...) {
         Kill();
         throw;
     }
+}
+
+std::string App::PlaceControls()
+{
+    controls_ = {};
+    const std::vector<HWND> children = Children(window_);
+    std::string missing;
+    for (const Slot& s : kSlots) {
+        for (HWND c : children) {
+            const Placement p = PlacementIn(window_, c);
+            if (SameText(p.cls, s.cls) && p.rect.left == s.x && p.rect.top == s.y)
+                controls_.*s.member = c;
+        }
+        if (!(controls_.*s.member))
+            missing += std::string(missing.empty() ? "" : ", ") + s.what;
+    }
+    return missing;
 }
 
 App::~App()

@@ -135,6 +135,8 @@ public:
     bool Running() const;
 
 private:
+    // Finds the six controls by class and place; returns those not found.
+    std::string PlaceControls();
     void Kill();
     void Post(HWND to, UINT msg, WPARAM w, LPARAM l);
     void FailOnMessageBox(const std::string& after);

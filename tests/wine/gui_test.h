@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app_driver.h"
+#include "case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -75,37 +76,27 @@ protected:
     }
 
     // Once the program has caught up, no message box may be on screen.
-    void ExpectNoMessage(const std::string& when)
+    void ExpectNoMessage(App& which, const std::string& when)
     {
-        app().Settle();
-        if (HWND box = app().FindMessageBox()) {
+        which.Settle();
+        if (HWND box = which.FindMessageBox()) {
             ADD_FAILURE() << "unexpected message box " << when << ": \""
-                          << Narrow(app().ReadMessageBox(box).text) << "\"";
-            app().Dismiss(box);
+                          << Narrow(which.ReadMessageBox(box).text) << "\"";
+            which.Dismiss(box);
         }
     }
+    void ExpectNoMessage(const std::string& when) { ExpectNoMessage(app(), when); }
 
     // A click on "Copy to Clipboard" that must succeed silently.
     void Copy(App& which)
     {
         which.ClickCopy();
-        which.Settle();
-        if (HWND box = which.FindMessageBox()) {
-            ADD_FAILURE() << "copying showed a message: \""
-                          << Narrow(which.ReadMessageBox(box).text) << "\"";
-            which.Dismiss(box);
-        }
+        ExpectNoMessage(which, "after copying");
     }
     void Copy() { Copy(app()); }
 
 private:
     std::unique_ptr<App> app_;
-};
-
-// Parameterised cases are named after their `name` field.
-struct CaseName {
-    template <class Info>
-    std::string operator()(const Info& info) const { return info.param.name; }
 };
 
 }  // namespace gui
