@@ -1,7 +1,7 @@
 // How fast exptable puts a big table out: building plus writing, as the
 // program does it. Run: build/native/bin/table_bench --benchmark_filter=Cli
 #include "exp_table.h"
-#include "exptable_output.h"
+#include "output.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // exptable: the window program's experience table, from the command line.
 #include "exp_table.h"
-#include "exptable_output.h"
+#include "output.h"
 #include "field_number.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 #define _CRT_RAND_S  // rand_s: unpredictable temporary names (must precede <stdlib.h>)
 #endif
 
-#include "exptable_output.h"
+#include "output.h"
 
 #include <algorithm>
 #include <cerrno>
