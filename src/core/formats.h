@@ -1,0 +1,54 @@
+// The table in the forms the rest of a game project uses: the Pawn array,
+// a Pawn include file, JSON and CSV. Every form holds the same entries as the
+// Pawn array (rows 0..levels-1, then the closing 1073741824), and every form
+// is refused for the same reasons.
+#pragma once
+
+#include "exp_table.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace xptable {
+
+enum class Format { Pawn, Include, Json, Csv };
+
+// The array's name when none is given: the window's own.
+inline constexpr std::string_view kDefaultName = "LevelXP";
+// Longest array name, so every identifier the include derives from it still
+// fits the Pawn compiler's symbol length.
+inline constexpr std::size_t kNameMax = 31;
+
+// "pawn", "inc", "json", "csv" and back.
+std::optional<Format> format_from_name(std::string_view name) noexcept;
+const char* format_name(Format format) noexcept;
+// A fitting file name extension, without the dot: "pwn", "inc", "json", "csv".
+const char* format_extension(Format format) noexcept;
+
+enum class NameStatus {
+    Ok,
+    Empty,
+    TooLong,       // more than kNameMax characters
+    BadCharacter,  // not a letter or '_' first, then letters, digits and '_'
+    Keyword,       // a Pawn keyword or directive name
+};
+
+// Whether `name` may name the array: a Pawn identifier that is no keyword.
+NameStatus check_array_name(std::string_view name) noexcept;
+
+struct TextRequest {
+    TableRequest table;
+    Format format = Format::Pawn;
+    std::string_view name = kDefaultName;  // must pass check_array_name
+    std::string_view version = "";         // the program's, for the include's first line
+};
+
+// Builds the text in the chosen form. Refuses exactly what build_table
+// refuses (the limit, the text budget, a bad request); a bad name is a
+// BadRequest. `out` is replaced only when the result is Built.
+TableResult build_text(const TextRequest& request, std::string& out,
+                       std::uint64_t budget = kTextBudget);
+
+}  // namespace xptable
