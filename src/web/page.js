@@ -1,0 +1,107 @@
+// The page's behaviour, appended to the runtime's code: fills the texts from
+// the core, runs Generate through it, and keeps the last table built for the
+// output field, Copy, Download and the plot.
+(function () {
+  'use strict';
+
+  // The output field shows at most this much of a table. Only multiplier 0
+  // gets past it (every other multiplier hits the limit within ~316 KB), and a
+  // field holding tens of MB would stall the page for seconds.
+  const SHOW_MAX = 1 << 20;
+
+  const $ = (id) => document.getElementById(id);
+  let texts = null;
+  // Before any table the window copies the empty text; so does the page.
+  let current = { text: '', extension: 'pwn', base: 'levelxp' };
+  let plotUrl = null;
+
+  function say(text) {
+    $('message').textContent = text;
+  }
+
+  function megabytes(bytes) {
+    return (bytes / 1048576).toLocaleString('pl-PL', { maximumFractionDigits: 1 }) + ' MB';
+  }
+
+  function showText(text) {
+    const output = $('output');
+    const note = $('note');
+    if (text.length <= SHOW_MAX) {
+      output.value = text;
+      note.hidden = true;
+      return;
+    }
+    // Cut at a line end so no entry shows half of its digits.
+    const cut = text.lastIndexOf('\n', SHOW_MAX);
+    const shown = text.slice(0, cut > 0 ? cut : SHOW_MAX);
+    output.value = shown;
+    note.textContent = texts.kPoczatekTabeli
+      .replace('{shown}', megabytes(shown.length))
+      .replace('{total}', megabytes(text.length));
+    note.hidden = false;
+  }
+
+  function showPlot(svg) {
+    const plot = $('plot');
+    const url = URL.createObjectURL(new Blob([svg], { type: 'image/svg+xml' }));
+    plot.src = url;
+    plot.hidden = false;
+    if (plotUrl) URL.revokeObjectURL(plotUrl);
+    plotUrl = url;
+  }
+
+  function generate(event) {
+    event.preventDefault();
+    const name = $('name').value;
+    const outcome = Module.generate(Number($('speed').value), $('levels').value,
+                                    $('multiplier').value, $('format').value, name);
+    say(outcome.message);
+    // A refused table leaves the last one everywhere: field, plot, Copy, Download.
+    if (!outcome.built) return;
+    current = { text: outcome.text, extension: outcome.extension, base: name.toLowerCase() };
+    showText(outcome.text);
+    showPlot(outcome.plot);
+  }
+
+  async function copy() {
+    try {
+      if (!navigator.clipboard || !navigator.clipboard.writeText) throw new Error('no Clipboard API');
+      await navigator.clipboard.writeText(current.text);
+    } catch (e) {
+      say(texts.kSchowekBlad);
+    }
+  }
+
+  function download() {
+    const url = URL.createObjectURL(new Blob([current.text], { type: 'text/plain' }));
+    const link = document.createElement('a');
+    link.href = url;
+    link.download = current.base + '.' + current.extension;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 0);
+  }
+
+  function start() {
+    texts = Module.texts();
+    document.title = texts.kTytulOkna;
+    for (const el of document.querySelectorAll('[data-text]')) el.textContent = texts[el.dataset.text];
+    $('plot').alt = texts.kWykres;
+    $('form').addEventListener('submit', generate);
+    $('copy').addEventListener('click', copy);
+    $('download').addEventListener('click', download);
+    $('controls').disabled = false;
+    $('copy').disabled = false;
+    $('download').disabled = false;
+    performance.mark('exptable-ready');
+    document.documentElement.dataset.ready = 'true';
+  }
+
+  // Shown only when the runtime cannot start, so it cannot come from the core.
+  Module.onAbort = function () {
+    say('This browser cannot run this page (it needs WebAssembly).');
+  };
+  if (runtimeInitialized) start();
+  else Module.onRuntimeInitialized = start;
+})();
