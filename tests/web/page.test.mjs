@@ -1,0 +1,274 @@
+// The page against exptable and the window's rules, in Debian's Chromium.
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+import {
+  MSG, copied, downloaded, fill, generate, launch, openPage, output, pageUrl, plotSvg,
+  reference, referenceTable,
+} from './harness.mjs';
+
+let browser;
+before(async () => { browser = await launch(); });
+after(async () => { await browser?.close(); });
+
+describe('the window chain', () => {
+  // Each case: the form, then what must show. `table` cases compare output and
+  // clipboard with exptable's bytes; the others expect a message and the
+  // previous table kept everywhere.
+  const cases = [
+    { what: 'no speed, empty fields', speed: null, levels: '', multiplier: '', message: MSG.noSpeed },
+    { what: 'no speed, good fields', speed: null, levels: '10', multiplier: '100', message: MSG.noSpeed },
+    { what: 'empty levels', speed: 'fast', levels: '', multiplier: '1', message: MSG.badLevels },
+    { what: 'blank before levels', speed: 'fast', levels: ' 5', multiplier: '1', message: MSG.badLevels },
+    { what: 'blank after levels', speed: 'fast', levels: '5 ', multiplier: '1', message: MSG.badLevels },
+    { what: 'signed levels', speed: 'fast', levels: '+5', multiplier: '1', message: MSG.badLevels },
+    { what: 'negative levels', speed: 'fast', levels: '-5', multiplier: '1', message: MSG.badLevels },
+    { what: 'levels with separator', speed: 'fast', levels: '1,000', multiplier: '1', message: MSG.badLevels },
+    { what: 'Polish letter in levels', speed: 'fast', levels: '1ż', multiplier: '1', message: MSG.badLevels },
+    { what: 'non-ASCII digit in levels', speed: 'fast', levels: '٣', multiplier: '1', message: MSG.badLevels },
+    { what: 'levels above 2147483647', speed: 'fast', levels: '2147483648', multiplier: '1', message: MSG.badLevels },
+    { what: 'levels that used to wrap to 1', speed: 'fast', levels: '4294967297', multiplier: '1', message: MSG.badLevels },
+    { what: 'both fields bad: levels first', speed: 'slow', levels: 'x', multiplier: 'y', message: MSG.badLevels },
+    { what: 'empty multiplier', speed: 'normal', levels: '10', multiplier: '', message: MSG.badMultiplier },
+    { what: 'decimal multiplier', speed: 'normal', levels: '10', multiplier: '1.5', message: MSG.badMultiplier },
+    { what: 'multiplier above 2147483647', speed: 'normal', levels: '10', multiplier: '2147483648', message: MSG.badMultiplier },
+    { what: 'fast past the limit', speed: 'fast', levels: '32769', multiplier: '1', message: MSG.overLimit, exit: 1 },
+    { what: 'slow value that used to wrap', speed: 'slow', levels: '1', multiplier: '858993460', message: MSG.overLimit, exit: 1 },
+    { what: 'most levels, multiplier 1', speed: 'normal', levels: '2147483647', multiplier: '1', message: MSG.overLimit, exit: 1 },
+    { what: 'over the text budget', speed: 'fast', levels: '17000000', multiplier: '0', message: MSG.tooLarge, exit: 1 },
+    { what: 'zero levels', speed: 'fast', levels: '0', multiplier: '1', table: true },
+    { what: 'a line of 20 and one more', speed: 'fast', levels: '21', multiplier: '1', table: true },
+    { what: 'the window example', speed: 'normal', levels: '10', multiplier: '100', table: true },
+    { what: 'leading zeros', speed: 'slow', levels: '00000000007', multiplier: '007', table: true },
+    { what: 'largest fast table', speed: 'fast', levels: '32768', multiplier: '1', table: true },
+    { what: 'largest normal table', speed: 'normal', levels: '18918', multiplier: '1', table: true },
+    { what: 'largest slow table', speed: 'slow', levels: '14654', multiplier: '1', table: true },
+    { what: 'multiplier 0', speed: 'slow', levels: '45', multiplier: '0', table: true },
+  ];
+
+  let page;
+  let previous;  // the table every failure must leave in place
+  before(async () => {
+    page = await openPage(browser);
+    assert.equal(await generate(page, { speed: 'fast', levels: '3', multiplier: '10' }), MSG.ready);
+    previous = { text: await output(page), plot: await plotSvg(page) };
+    assert.equal(previous.text, 'new LevelXP[4] = {\n0,10,40,1073741824}');
+  });
+  after(async () => { await page.context().close(); });
+
+  for (const c of cases) {
+    test(c.what, async () => {
+      // A speed chosen once cannot be unchosen, as in the window: the
+      // no-speed cases need a page of their own.
+      const p = c.speed === null ? await openPage(browser) : page;
+      const message = await generate(p, c);
+      if (c.table) {
+        const expected = referenceTable(c.speed, c.levels, c.multiplier).toString('latin1');
+        assert.equal(message, MSG.ready);
+        assert.equal(await output(p), expected);
+        assert.equal(await copied(p), expected);
+        previous = { text: expected, plot: await plotSvg(p) };
+      } else {
+        assert.equal(message, c.message);
+        if (c.exit !== undefined) {
+          const r = reference(['--speed', c.speed, '--levels', c.levels, '--multiplier', c.multiplier]);
+          assert.equal(r.status, c.exit, 'exptable refuses the same table');
+        }
+        if (p === page) {
+          assert.equal(await output(p), previous.text);
+          assert.equal(await plotSvg(p), previous.plot);
+          assert.equal(await copied(p), previous.text);
+          assert.equal((await downloaded(p)).bytes.toString('latin1'), previous.text);
+        } else {
+          assert.equal(await output(p), '');
+          assert.equal(await plotSvg(p), null);
+          await p.context().close();
+        }
+      }
+      assert.deepEqual(p.errors ?? [], []);
+    });
+  }
+});
+
+describe('formats, names, Download and plot', () => {
+  let page;
+  before(async () => { page = await openPage(browser); });
+  after(async () => { await page.context().close(); });
+
+  const formats = [
+    { format: 'pawn', file: 'levelxp.pwn' },
+    { format: 'inc', file: 'levelxp.inc' },
+    { format: 'json', file: 'levelxp.json' },
+    { format: 'csv', file: 'levelxp.csv' },
+  ];
+  for (const f of formats) {
+    test(`${f.format}: output, clipboard and download are exptable's bytes`, async () => {
+      const args = ['--format', f.format];
+      const expected = referenceTable('normal', '45', '7', args);
+      assert.equal(await generate(page, { speed: 'normal', levels: '45', multiplier: '7', format: f.format, name: 'LevelXP' }), MSG.ready);
+      assert.equal(await output(page), expected.toString('latin1'));
+      assert.equal(await copied(page), expected.toString('latin1'));
+      const d = await downloaded(page);
+      assert.equal(d.name, f.file);
+      assert.ok(d.bytes.equals(expected), 'downloaded bytes');
+    });
+  }
+
+  test('a chosen array name reaches the text and the file name', async () => {
+    const expected = referenceTable('fast', '5', '2', ['--format', 'inc', '--name', 'Gracz_XP2']);
+    assert.equal(await generate(page, { speed: 'fast', levels: '5', multiplier: '2', format: 'inc', name: 'Gracz_XP2' }), MSG.ready);
+    assert.equal(await output(page), expected.toString('latin1'));
+    const d = await downloaded(page);
+    assert.equal(d.name, 'gracz_xp2.inc');
+    assert.ok(d.bytes.equals(expected));
+  });
+
+  test('bad array names are refused and keep the table', async () => {
+    await generate(page, { speed: 'fast', levels: '4', multiplier: '3', format: 'pawn', name: 'LevelXP' });
+    const kept = await output(page);
+    for (const name of ['', '1xp', 'new', 'level-xp', 'poziomż', 'a'.repeat(32)]) {
+      assert.equal(await generate(page, { speed: 'slow', levels: '9', multiplier: '9', name }), MSG.badName, name);
+      assert.equal(await output(page), kept, name);
+      assert.equal((await downloaded(page)).name, 'levelxp.pwn', name);
+    }
+    assert.equal(reference(['--speed', 'slow', '--levels', '9', '--multiplier', '9', '--name', 'new']).status, 2);
+  });
+
+  test('the plot is the core\'s SVG and follows every table', async () => {
+    const file = `/tmp/exptable-web-plot-${process.pid}.svg`;
+    for (const [speed, levels, multiplier] of [['slow', '500', '3'], ['fast', '32768', '1']]) {
+      assert.equal(reference(['--speed', speed, '--levels', levels, '--multiplier', multiplier, '--plot', file]).status, 0);
+      const { readFileSync, rmSync } = await import('node:fs');
+      const expected = readFileSync(file, 'utf8');
+      rmSync(file);
+      await generate(page, { speed, levels, multiplier, format: 'pawn', name: 'LevelXP' });
+      assert.equal(await plotSvg(page), expected);
+      assert.ok(await page.evaluate(() => document.getElementById('plot').naturalWidth > 0), 'the image draws');
+      assert.ok(await page.isVisible('#plot'));
+    }
+  });
+});
+
+describe('clipboard', () => {
+  test('Copy before any table copies the empty text, as the window does', async () => {
+    const page = await openPage(browser);
+    await page.evaluate(() => navigator.clipboard.writeText('something else'));
+    assert.equal(await copied(page), '');
+    await page.context().close();
+  });
+
+  test('a refused copy says so and keeps the table', async () => {
+    const page = await openPage(browser, { clipboard: false });
+    await generate(page, { speed: 'fast', levels: '3', multiplier: '10' });
+    await page.evaluate(() => {
+      navigator.clipboard.writeText = () => Promise.reject(new DOMException('denied', 'NotAllowedError'));
+    });
+    await page.click('#copy');
+    await page.waitForFunction((m) => document.getElementById('message').textContent === m, MSG.copyFailed);
+    assert.equal(await output(page), 'new LevelXP[4] = {\n0,10,40,1073741824}');
+    await page.context().close();
+  });
+});
+
+describe('keyboard and labels', () => {
+  let page;
+  before(async () => { page = await openPage(browser); });
+  after(async () => { await page.context().close(); });
+
+  test('labels name their inputs', async () => {
+    const labels = [
+      ['Rodzaj bicia expa', 'speed'], ['Ile leveli', 'levels'], ['Mnożnik', 'multiplier'],
+      ['Format', 'format'], ['Nazwa tablicy', 'name'], ['Tabela', 'output'],
+    ];
+    for (const [label, id] of labels)
+      assert.equal(await page.getByLabel(label).getAttribute('id'), id, label);
+    assert.deepEqual(await page.$$eval('#speed option', (o) => o.map((x) => x.textContent)),
+                     ['', 'Fast Exp', 'Normal Exp', 'Slow Exp']);
+    assert.equal(await page.inputValue('#speed'), '0', 'the empty entry is chosen at start');
+    for (const [id, text] of [['generate', 'Generuj Tabele'], ['copy', 'Copy to Clipboard'], ['download', 'Download']])
+      assert.equal(await page.textContent(`#${id}`), text);
+    for (const id of ['levels', 'multiplier', 'name'])
+      assert.equal(await page.getAttribute(`#${id}`, 'type'), 'text');
+    assert.match(await page.getAttribute('#message', 'role'), /^(status|alert)$/);
+  });
+
+  test('Tab goes through the form in reading order', async () => {
+    await page.focus('#speed');
+    const order = ['speed'];
+    for (let i = 0; i < 8; i++) {
+      await page.keyboard.press('Tab');
+      order.push(await page.evaluate(() => document.activeElement.id));
+    }
+    assert.deepEqual(order, ['speed', 'levels', 'multiplier', 'format', 'name', 'generate', 'output', 'copy', 'download']);
+  });
+
+  test('Enter in a field generates', async () => {
+    await page.focus('#speed');
+    await page.keyboard.press('ArrowDown');  // Fast Exp
+    for (const [field, levels] of [['#levels', '5'], ['#multiplier', '6'], ['#name', '7']]) {
+      await page.fill('#levels', levels);
+      await page.fill('#multiplier', '2');
+      await page.focus(field);
+      await page.keyboard.press('Enter');
+      assert.equal(await page.textContent('#message'), MSG.ready, field);
+      assert.equal(await output(page), referenceTable('fast', levels, '2').toString('latin1'), field);
+    }
+  });
+});
+
+describe('large tables and layout', () => {
+  test('a multiplier-0 table of millions of rows: the field shows its start, Copy and Download the whole', async () => {
+    const page = await openPage(browser);
+    const expected = referenceTable('fast', '16000000', '0');
+    assert.equal(await generate(page, { speed: 'fast', levels: '16000000', multiplier: '0' }), MSG.ready);
+    const shown = await output(page);
+    assert.ok(shown.length <= 1 << 20 && shown.length > 0, `shows ${shown.length} characters`);
+    assert.ok(expected.toString('latin1').startsWith(shown + '\n'), 'a whole-line start of the table');
+    assert.ok(await page.isVisible('#note'));
+    assert.match(await page.textContent('#note'), /Copy to Clipboard i Download/);
+    const d = await downloaded(page);
+    assert.ok(d.bytes.equals(expected), 'Download gives the whole table');
+    await page.click('#copy');
+    const clip = await page.evaluate(async () => {
+      const t = await navigator.clipboard.readText();
+      const digest = await crypto.subtle.digest('SHA-256', new TextEncoder().encode(t));
+      return { length: t.length, sha: [...new Uint8Array(digest)].map((b) => b.toString(16).padStart(2, '0')).join('') };
+    });
+    const { createHash } = await import('node:crypto');
+    assert.deepEqual(clip, { length: expected.length, sha: createHash('sha256').update(expected).digest('hex') });
+    // A smaller table afterwards shows whole again.
+    await generate(page, { speed: 'fast', levels: '3', multiplier: '10' });
+    assert.ok(await page.isHidden('#note'));
+    await page.context().close();
+  });
+
+  for (const width of [360, 1280]) {
+    test(`no sideways scrolling at ${width} px`, async () => {
+      const page = await openPage(browser, { viewport: { width, height: 800 } });
+      await generate(page, { speed: 'fast', levels: '32768', multiplier: '1' });
+      const sizes = await page.evaluate(() => ({
+        scroll: document.documentElement.scrollWidth,
+        outputRight: document.getElementById('output').getBoundingClientRect().right,
+        plotRight: document.getElementById('plot').getBoundingClientRect().right,
+      }));
+      assert.ok(sizes.scroll <= width, `page is ${sizes.scroll} px wide`);
+      assert.ok(sizes.outputRight <= width && sizes.plotRight <= width, JSON.stringify(sizes));
+      await page.context().close();
+    });
+  }
+});
+
+test('works offline and asks nothing of the network', async () => {
+  const context = await browser.newContext({ offline: true });
+  const page = await context.newPage();
+  const requests = [];
+  page.on('request', (r) => requests.push(r.url()));
+  await page.goto(pageUrl);
+  await page.waitForSelector('html[data-ready=true]');
+  await fill(page, { speed: 'normal', levels: '10', multiplier: '100' });
+  await page.click('#generate');
+  assert.equal(await output(page), referenceTable('normal', '10', '100').toString('latin1'));
+  const outside = requests.filter((u) => !/^(file|blob|data):/.test(u));
+  assert.deepEqual(outside, []);
+  assert.equal(await page.evaluate(() => document.characterSet), 'UTF-8');
+  await context.close();
+});
