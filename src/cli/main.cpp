@@ -1,7 +1,9 @@
 // exptable: the window program's experience table, from the command line.
 #include "exp_table.h"
-#include "output.h"
 #include "field_number.h"
+#include "formats.h"
+#include "output.h"
+#include "plot.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -22,7 +24,8 @@ namespace {
 enum ExitStatus : int { kWritten = 0, kTableFails = 1, kUsage = 2 };
 
 constexpr char kUsageLine[] =
-    "exptable --speed fast|normal|slow --levels N --multiplier M [--output FILE]";
+    "exptable --speed fast|normal|slow --levels N --multiplier M [--format pawn|inc|json|csv]"
+    " [--name NAME] [--output FILE] [--plot FILE.svg]";
 
 constexpr char kHelp[] =
     "Writes the experience table for levels 0 to N as Pawn source text, the same\n"
@@ -33,13 +36,25 @@ constexpr char kHelp[] =
     "  --speed fast|normal|slow  how quickly the points grow\n"
     "  --levels N                number of levels, 0 to 2147483647 (digits only)\n"
     "  --multiplier M            whole number, 0 to 2147483647 (digits only)\n"
-    "  --output FILE             replace FILE with the table (written whole or not at\n"
-    "                            all); without it the table goes to standard output\n"
+    "  --format pawn|inc|json|csv  the table as a Pawn array (the default), a Pawn\n"
+    "                            include file, JSON or CSV; every form holds the same\n"
+    "                            levels + 1 entries\n"
+    "  --name NAME               the array's name (pawn, inc), default LevelXP: a\n"
+    "                            letter or _, then letters, digits or _, at most 31\n"
+    "  --output FILE             replace FILE with the table; without it the table goes\n"
+    "                            to standard output\n"
+    "  --plot FILE.svg           replace FILE.svg with a picture of the curve; given\n"
+    "                            without --output, --format or --name, only the\n"
+    "                            picture is written\n"
     "  --help                    show this help\n"
     "  --version                 show the version\n"
     "\n"
-    "Example:\n"
+    "Files are written whole or not at all, and a table that fails writes none.\n"
+    "\n"
+    "Examples:\n"
     "  exptable --speed normal --levels 10 --multiplier 100 --output levels.pwn\n"
+    "  exptable --speed fast --levels 100 --multiplier 50 --format inc --name Xp --output xp.inc\n"
+    "  exptable --speed slow --levels 500 --multiplier 3 --plot curve.svg\n"
     "\n"
     "Exit status: 0 table written; 1 the table breaks the limit or is too large;\n"
     "2 bad usage, a bad value or the output cannot be written.\n";
@@ -74,10 +89,13 @@ struct Options {
     int speed = 0;
     std::optional<std::int32_t> levels;
     std::optional<std::int32_t> multiplier;
+    std::optional<xptable::Format> format;
+    std::optional<std::string> name;
     std::optional<std::string> output;
+    std::optional<std::string> plot;
 };
 
-enum class Option { Speed, Levels, Multiplier, Output };
+enum class Option { Speed, Levels, Multiplier, Format, Name, Output, Plot };
 
 struct OptionName {
     std::string_view name;
@@ -88,14 +106,25 @@ constexpr OptionName kOptions[] = {
     {"--speed", Option::Speed},
     {"--levels", Option::Levels},
     {"--multiplier", Option::Multiplier},
+    {"--format", Option::Format},
+    {"--name", Option::Name},
     {"--output", Option::Output},
+    {"--plot", Option::Plot},
 };
+
+bool optional(Option option)
+{
+    return option != Option::Speed && option != Option::Levels && option != Option::Multiplier;
+}
 
 const char* accepts(Option option)
 {
     switch (option) {
     case Option::Speed: return "fast, normal or slow";
-    case Option::Output: return "a file name";
+    case Option::Format: return "pawn, inc, json or csv";
+    case Option::Name: return "a Pawn name such as LevelXP";
+    case Option::Output:
+    case Option::Plot: return "a file name";
     default: return "a whole number from 0 to 2147483647";
     }
 }
@@ -122,6 +151,23 @@ std::optional<std::string> read_number(std::string_view name, std::string_view t
     return std::string(name) + ": unreadable value";
 }
 
+std::optional<std::string> read_name(std::string_view text, std::optional<std::string>& into)
+{
+    std::string why;
+    switch (xptable::check_array_name(text)) {
+    case xptable::NameStatus::Ok:
+        into = std::string(text);
+        return std::nullopt;
+    case xptable::NameStatus::Empty: return std::string("--name is empty; give a Pawn name such as LevelXP");
+    case xptable::NameStatus::TooLong: why = "is longer than 31 characters"; break;
+    case xptable::NameStatus::BadCharacter:
+        why = "is not a Pawn name (a letter or _, then letters, digits or _)";
+        break;
+    case xptable::NameStatus::Keyword: why = "is a word Pawn keeps for itself"; break;
+    }
+    return "--name " + shown(text) + " " + why + "; give a name such as LevelXP";
+}
+
 std::optional<std::string> take(Options& o, Option option, std::string_view name,
                                 std::string_view value)
 {
@@ -138,11 +184,19 @@ std::optional<std::string> take(Options& o, Option option, std::string_view name
         return std::nullopt;
     case Option::Levels: return read_number(name, value, o.levels);
     case Option::Multiplier: return read_number(name, value, o.multiplier);
-    case Option::Output:
-        if (value.empty())
-            return std::string("--output is empty; give a file name");
-        o.output = std::string(value);
+    case Option::Format:
+        o.format = xptable::format_from_name(value);
+        if (!o.format)
+            return "--format " + shown(value) + " is not a format; give pawn, inc, json or csv";
         return std::nullopt;
+    case Option::Name: return read_name(value, o.name);
+    case Option::Output:
+    case Option::Plot: {
+        if (value.empty())
+            return std::string(name) + " is empty; give a file name";
+        (option == Option::Output ? o.output : o.plot) = std::string(value);
+        return std::nullopt;
+    }
     }
     return std::nullopt;
 }
@@ -153,7 +207,10 @@ bool given(const Options& o, Option option)
     case Option::Speed: return o.speed != 0;
     case Option::Levels: return o.levels.has_value();
     case Option::Multiplier: return o.multiplier.has_value();
+    case Option::Format: return o.format.has_value();
+    case Option::Name: return o.name.has_value();
     case Option::Output: return o.output.has_value();
+    case Option::Plot: return o.plot.has_value();
     }
     return false;
 }
@@ -215,6 +272,48 @@ int report_failure(const xptable::TableRequest& request, const xptable::TableRes
     return kUsage;
 }
 
+// Builds every text first, so a table that fails writes nothing; then puts
+// each file beside its destination and moves them in only when all are ready.
+int write_outputs(const Options& o, const xptable::TableRequest& request)
+{
+    // --plot alone asks for the picture only.
+    const bool table_wanted = !o.plot || o.output || o.format || o.name;
+
+    std::string table;
+    if (table_wanted) {
+        const xptable::TextRequest text_request{request, o.format.value_or(xptable::Format::Pawn),
+                                                o.name ? *o.name : xptable::kDefaultName,
+                                                EXPTABLE_VERSION};
+        const xptable::TableResult r = xptable::build_text(text_request, table);
+        if (r.status != xptable::TableStatus::Built)
+            return report_failure(request, r);
+    }
+    std::string picture;
+    if (o.plot) {
+        const xptable::TableResult r = xptable::build_plot(request, picture);
+        if (r.status != xptable::TableStatus::Built)
+            return report_failure(request, r);
+    }
+
+    exptable::StagedFile table_file, plot_file;
+    auto give_up = [&](const exptable::WriteResult& w) {
+        exptable::discard_file(table_file);
+        exptable::discard_file(plot_file);
+        say(w.message);
+        return kUsage;
+    };
+    exptable::WriteResult w;
+    if (table_wanted && o.output && !(w = exptable::stage_file(*o.output, table, "--output", table_file)).ok)
+        return give_up(w);
+    if (o.plot && !(w = exptable::stage_file(*o.plot, picture, "--plot", plot_file)).ok)
+        return give_up(w);
+    if (table_wanted && !o.output && !(w = exptable::write_stdout(table)).ok)
+        return give_up(w);
+    if (!(w = exptable::commit_file(table_file)).ok || !(w = exptable::commit_file(plot_file)).ok)
+        return give_up(w);
+    return kWritten;
+}
+
 int run(const std::vector<std::string>& args)
 {
     if (args.empty()) {
@@ -247,7 +346,8 @@ int run(const std::vector<std::string>& args)
                 found = &candidate;
         if (found == nullptr) {
             say("unknown option " + shown(name) +
-                "; the options are --speed, --levels, --multiplier, --output, --help and --version");
+                "; the options are --speed, --levels, --multiplier, --format, --name, --output,"
+                " --plot, --help and --version");
             return kUsage;
         }
         if (given(o, found->option)) {
@@ -271,26 +371,19 @@ int run(const std::vector<std::string>& args)
     }
 
     for (const OptionName& option : kOptions) {
-        if (option.option != Option::Output && !given(o, option.option)) {
+        if (!optional(option.option) && !given(o, option.option)) {
             say("missing " + std::string(option.name) + ": give " + accepts(option.option) +
                 "; usage: " + kUsageLine);
             return kUsage;
         }
     }
 
-    const xptable::TableRequest request{o.speed, *o.levels, *o.multiplier};
-    std::string text;
-    const xptable::TableResult result = xptable::build_table(request, text);
-    if (result.status != xptable::TableStatus::Built)
-        return report_failure(request, result);
-
-    const exptable::WriteResult written =
-        o.output ? exptable::replace_file(*o.output, text) : exptable::write_stdout(text);
-    if (!written.ok) {
-        say(written.message);
+    if (o.output && o.plot && *o.output == *o.plot) {
+        say("--output and --plot name the same file " + shown(*o.plot) + "; give two names");
         return kUsage;
     }
-    return kWritten;
+    const xptable::TableRequest request{o.speed, *o.levels, *o.multiplier};
+    return write_outputs(o, request);
 }
 
 // The arguments as UTF-8. On Windows, from the wide command line, so any file

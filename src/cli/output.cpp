@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -55,13 +56,23 @@ std::string folder_of(const std::string& path, std::size_t cut)
 }
 
 std::string create_failure(const std::string& path, std::size_t cut, bool folder_missing,
-                           const std::string& reason)
+                           const std::string& reason, const char* option)
 {
     if (folder_missing)
         return "cannot write " + quoted(path) + ": " + folder_of(path, cut) +
-               " does not exist; create it or choose another --output";
+               " does not exist; create it or choose another " + option;
     return "cannot write " + quoted(path) + ": cannot create a file in " + folder_of(path, cut) +
-           " (" + reason + "); choose another --output";
+           " (" + reason + "); choose another " + option;
+}
+
+// The checks both systems make on the name alone.
+std::optional<std::string> unusable_name(const std::string& path, std::size_t cut,
+                                         const char* option)
+{
+    if (cut == path.size())
+        return std::string(option) + " " + quoted(path) +
+               " names a folder, not a file; add a file name";
+    return std::nullopt;
 }
 
 // A write that failed after the temporary file was made: why, and that
@@ -188,20 +199,21 @@ WriteResult write_stdout(std::string_view text)
 
 #ifdef _WIN32
 
-WriteResult replace_file(const std::string& path, std::string_view text)
+WriteResult stage_file(const std::string& path, std::string_view text, const char* option,
+                       StagedFile& staged)
 {
     const std::size_t cut = name_start(path);
-    if (cut == path.size())
-        return failure("--output " + quoted(path) + " names a folder, not a file; add a file name");
+    if (auto bad = unusable_name(path, cut, option))
+        return failure(*bad);
 
     const std::wstring wpath = widen(path);
     const DWORD attrs = GetFileAttributesW(wpath.c_str());
     const bool existed = attrs != INVALID_FILE_ATTRIBUTES;
     if (existed && (attrs & FILE_ATTRIBUTE_DIRECTORY))
-        return failure("--output " + quoted(path) + " is a folder; give a file name");
+        return failure(std::string(option) + " " + quoted(path) + " is a folder; give a file name");
     if (existed && (attrs & FILE_ATTRIBUTE_READONLY))
         return failure("cannot write " + quoted(path) +
-                       ": the file is read-only; make it writable or choose another --output");
+                       ": the file is read-only; make it writable or choose another " + option);
 
     const std::wstring prefix = widen(path.substr(0, cut)) + L".exptable-";
     std::wstring temp;
@@ -215,11 +227,11 @@ WriteResult replace_file(const std::string& path, std::string_view text)
             if (err != ERROR_FILE_EXISTS && err != ERROR_ALREADY_EXISTS)
                 return failure(create_failure(
                     path, cut, err == ERROR_PATH_NOT_FOUND || err == ERROR_FILE_NOT_FOUND,
-                    reason_of(err)));
+                    reason_of(err), option));
         }
     }
     if (file == INVALID_HANDLE_VALUE)
-        return failure(create_failure(path, cut, false, "no free temporary name"));
+        return failure(create_failure(path, cut, false, "no free temporary name", option));
 
     auto abandon = [&](const char* what) {
         const DWORD err = GetLastError();
@@ -242,18 +254,39 @@ WriteResult replace_file(const std::string& path, std::string_view text)
     file = INVALID_HANDLE_VALUE;
     if (!closed)
         return abandon("cannot write");
-    if (!MoveFileExW(temp.c_str(), wpath.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return abandon("cannot replace");
+    staged = {path, temp, wpath, existed};
     return {};
+}
+
+WriteResult commit_file(StagedFile& staged)
+{
+    if (staged.temp.empty())
+        return {};
+    if (!MoveFileExW(staged.temp.c_str(), staged.target.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const DWORD err = GetLastError();
+        discard_file(staged);
+        return failure(not_written("cannot replace", staged.path, reason_of(err), staged.existed));
+    }
+    staged.temp.clear();
+    return {};
+}
+
+void discard_file(StagedFile& staged)
+{
+    if (!staged.temp.empty())
+        DeleteFileW(staged.temp.c_str());
+    staged.temp.clear();
 }
 
 #else
 
-WriteResult replace_file(const std::string& path, std::string_view text)
+WriteResult stage_file(const std::string& path, std::string_view text, const char* option,
+                       StagedFile& staged)
 {
     const std::size_t cut = name_start(path);
-    if (cut == path.size())
-        return failure("--output " + quoted(path) + " names a folder, not a file; add a file name");
+    if (auto bad = unusable_name(path, cut, option))
+        return failure(*bad);
 
     std::string target = path;
     std::size_t target_cut = cut;
@@ -262,15 +295,17 @@ WriteResult replace_file(const std::string& path, std::string_view text)
     const bool existed = ::stat(path.c_str(), &st) == 0;
     if (existed) {
         if (S_ISDIR(st.st_mode))
-            return failure("--output " + quoted(path) + " is a folder; give a file name");
+            return failure(std::string(option) + " " + quoted(path) + " is a folder; give a file name");
         // Renaming over a device or a pipe would replace it, not write to it.
         if (!S_ISREG(st.st_mode))
-            return failure("--output " + quoted(path) +
-                           " is not a regular file; give a file name, or leave out --output"
-                           " to write to standard output");
+            return failure(std::string(option) + " " + quoted(path) +
+                           " is not a regular file; give a file name" +
+                           (std::string_view(option) == "--output"
+                                ? ", or leave out --output to write to standard output"
+                                : ""));
         if (::access(path.c_str(), W_OK) != 0)
             return failure("cannot write " + quoted(path) + ": " + reason_of(errno) +
-                           "; make it writable or choose another --output");
+                           "; make it writable or choose another " + option);
         mode = st.st_mode & 07777;
         // Through a symbolic link, replace the file it points to, not the link.
         struct stat entry {};
@@ -283,14 +318,14 @@ WriteResult replace_file(const std::string& path, std::string_view text)
         }
     } else if (errno != ENOENT) {
         return failure("cannot write " + quoted(path) + ": " + reason_of(errno) +
-                       "; choose another --output");
+                       "; choose another " + option);
     }
 
     std::string temp = target.substr(0, target_cut) + ".exptable-XXXXXX";
     int fd = ::mkstemp(temp.data());  // exclusive creation, unpredictable name
     if (fd < 0) {
         const int err = errno;
-        return failure(create_failure(path, cut, err == ENOENT, reason_of(err)));
+        return failure(create_failure(path, cut, err == ENOENT, reason_of(err), option));
     }
 
     auto abandon = [&](int err, const char* what) {
@@ -319,11 +354,37 @@ WriteResult replace_file(const std::string& path, std::string_view text)
     fd = -1;
     if (closed != 0)
         return abandon(errno, "cannot write");
-    if (::rename(temp.c_str(), target.c_str()) != 0)
-        return abandon(errno, "cannot replace");
+    staged = {path, temp, target, existed};
     return {};
 }
 
+WriteResult commit_file(StagedFile& staged)
+{
+    if (staged.temp.empty())
+        return {};
+    if (::rename(staged.temp.c_str(), staged.target.c_str()) != 0) {
+        const int err = errno;
+        discard_file(staged);
+        return failure(not_written("cannot replace", staged.path, reason_of(err), staged.existed));
+    }
+    staged.temp.clear();
+    return {};
+}
+
+void discard_file(StagedFile& staged)
+{
+    if (!staged.temp.empty())
+        ::unlink(staged.temp.c_str());
+    staged.temp.clear();
+}
+
 #endif
+
+WriteResult replace_file(const std::string& path, std::string_view text, const char* option)
+{
+    StagedFile staged;
+    WriteResult r = stage_file(path, text, option, staged);
+    return r.ok ? commit_file(staged) : r;
+}
 
 }  // namespace exptable

@@ -1,17 +1,15 @@
 #include "exp_table.h"
 
+#include "formats.h"
+#include "table_rows.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <new>
 
 namespace xptable {
-namespace {
-
-constexpr char kHeadPrefix[] = "new LevelXP[";
-constexpr char kHeadSuffix[] = "] = {";
-constexpr char kClosing[] = "1073741824}";
-constexpr std::uint64_t kPerLine = 20;
+namespace rows {
 
 std::uint64_t isqrt(std::uint64_t x) noexcept
 {
@@ -33,12 +31,71 @@ std::uint64_t decimal_digits(std::uint64_t v) noexcept
     return n;
 }
 
-// Per-level step: the row value is i * i * step.
 std::uint64_t step_of(int speed, std::int32_t multiplier) noexcept
 {
     return static_cast<std::uint64_t>(multiplier) *
            static_cast<std::uint64_t>(speed_factor(speed));
 }
+
+// For each power of ten, count the rows whose value reaches it, instead of
+// visiting every row.
+std::uint64_t value_digits(std::uint64_t levels, std::uint64_t step) noexcept
+{
+    std::uint64_t digits = levels;
+    if (step == 0)
+        return digits;
+    for (std::uint64_t power = 10; power <= kLimit; power *= 10) {
+        std::uint64_t squared = (power + step - 1) / step;  // least i*i reaching it
+        std::uint64_t first = isqrt(squared);
+        if (first * first < squared)
+            ++first;
+        if (first < levels)
+            digits += levels - first;
+    }
+    return digits;
+}
+
+std::uint64_t count_digits(std::uint64_t count) noexcept
+{
+    std::uint64_t digits = count;
+    for (std::uint64_t power = 10; power < count; power *= 10)
+        digits += count - power;
+    return digits;
+}
+
+std::uint64_t entry_lines_size(std::uint64_t levels, std::uint64_t step) noexcept
+{
+    return levels / kPerLine + 1          // line feeds before rows 0, 20, 40...
+           + value_digits(levels, step)   // the values
+           + levels                       // their commas
+           + sizeof kClosing - 1;
+}
+
+char* write_entry_lines(char* p, char* end, std::uint64_t levels, std::uint64_t step) noexcept
+{
+    std::uint64_t in_line = 0;
+    for (std::uint64_t i = 0; i < levels; ++i) {
+        if (in_line == 0)
+            *p++ = '\n';
+        if (++in_line == kPerLine)
+            in_line = 0;
+        p = std::to_chars(p, end, i * i * step).ptr;
+        *p++ = ',';
+    }
+    if (in_line == 0)
+        *p++ = '\n';
+    return put(p, kClosing);
+}
+
+}  // namespace rows
+
+namespace {
+
+using namespace rows;
+
+// The window's header, "new LevelXP[", size, "] = {": the budget is always
+// counted on it, whatever the form or name asked for.
+constexpr std::uint64_t kHeadBytes = 12 + 5;
 
 // The last level whose row stays within the limit, for a step above 0:
 // i*i*step <= kLimit exactly when i*i <= kLimit / step (integer division).
@@ -47,32 +104,10 @@ std::uint64_t last_passing_level(std::uint64_t step) noexcept
     return isqrt(kLimit / step);
 }
 
-// Bytes of a passing table, from the values' digit counts: for each power of
-// ten, count the rows whose value reaches it, instead of visiting every row.
+// Bytes of a passing table.
 std::uint64_t text_size(std::uint64_t levels, std::uint64_t step) noexcept
 {
-    std::uint64_t size = (sizeof kHeadPrefix - 1) + decimal_digits(levels + 1) +
-                         (sizeof kHeadSuffix - 1);
-    size += levels / kPerLine + 1;      // line feeds before rows 0, 20, 40...
-    size += 2 * levels;                 // first digit and comma of rows before the last
-    size += sizeof kClosing - 1;
-    if (step == 0)
-        return size;
-    for (std::uint64_t power = 10; power <= kLimit; power *= 10) {
-        std::uint64_t squared = (power + step - 1) / step;  // least i*i reaching it
-        std::uint64_t first = isqrt(squared);
-        if (first * first < squared)
-            ++first;
-        if (first < levels)
-            size += levels - first;
-    }
-    return size;
-}
-
-char* put(char* p, const char* text, std::size_t n) noexcept
-{
-    std::memcpy(p, text, n);
-    return p + n;
+    return kHeadBytes + decimal_digits(levels + 1) + entry_lines_size(levels, step) + 1;
 }
 
 }  // namespace
@@ -125,43 +160,7 @@ TableResult check_table(const TableRequest& request, std::uint64_t budget) noexc
 
 TableResult build_table(const TableRequest& request, std::string& out, std::uint64_t budget)
 {
-    TableResult result = check_table(request, budget);
-    if (result.status != TableStatus::Built)
-        return result;
-
-    std::string text;
-    try {
-        text.resize(static_cast<std::size_t>(result.text_size));
-    } catch (const std::bad_alloc&) {
-        result.status = TableStatus::TooLarge;
-        result.rows_checked = 0;
-        return result;
-    }
-
-    const auto levels = static_cast<std::uint64_t>(request.levels);
-    const std::uint64_t step = step_of(request.speed, request.multiplier);
-    char* p = text.data();
-    char* const end = p + text.size();
-
-    p = put(p, kHeadPrefix, sizeof kHeadPrefix - 1);
-    p = std::to_chars(p, end, levels + 1).ptr;
-    p = put(p, kHeadSuffix, sizeof kHeadSuffix - 1);
-
-    std::uint64_t in_line = 0;
-    for (std::uint64_t i = 0; i < levels; ++i) {
-        if (in_line == 0)
-            *p++ = '\n';
-        if (++in_line == kPerLine)
-            in_line = 0;
-        p = std::to_chars(p, end, i * i * step).ptr;
-        *p++ = ',';
-    }
-    if (in_line == 0)
-        *p++ = '\n';
-    put(p, kClosing, sizeof kClosing - 1);
-
-    out.swap(text);
-    return result;
+    return build_text({request}, out, budget);
 }
 
 void write_trace(std::FILE* stream, int speed, std::uint64_t rows) noexcept
