@@ -16,8 +16,9 @@ struct Outcome {
     bool built = false;
     std::string message;    // what the status line shows, in every case
     std::string text;       // built: the whole table text in the chosen format
-    std::string plot;       // built: the curve as SVG
     std::string extension;  // built: the format's file extension
+    int levels = 0;         // built: the numbers read, for its plot
+    int multiplier = 0;
 };
 
 Outcome refused(const char* message)
@@ -64,13 +65,23 @@ Outcome generate(int speed, const std::string& levels, const std::string& multip
     const xptable::TableResult text = xptable::build_text(request, o.text);
     if (text.status != xptable::TableStatus::Built)
         return refused(failure_message(text.status));
-    const xptable::TableResult plot = xptable::build_plot(table, o.plot);
-    if (plot.status != xptable::TableStatus::Built)
-        return refused(failure_message(plot.status));
     o.built = true;
     o.message = teksty::utf8::kTabelaGotowa;
     o.extension = xptable::format_extension(*chosen);
+    o.levels = lv.value;
+    o.multiplier = mn.value;
     return o;
+}
+
+// The curve of a table `generate` has built, drawn after the table is shown
+// so a large table appears without waiting for its picture. Empty when it
+// cannot be drawn (memory ran out).
+std::string plot(int speed, int levels, int multiplier)
+{
+    std::string svg;
+    if (xptable::build_plot({speed, levels, multiplier}, svg).status != xptable::TableStatus::Built)
+        svg.clear();
+    return svg;
 }
 
 // Every text by its name, for the page to fill in its labels and messages.
@@ -92,8 +103,10 @@ EMSCRIPTEN_BINDINGS(exptable)
         .field("built", &Outcome::built)
         .field("message", &Outcome::message)
         .field("text", &Outcome::text)
-        .field("plot", &Outcome::plot)
-        .field("extension", &Outcome::extension);
+        .field("extension", &Outcome::extension)
+        .field("levels", &Outcome::levels)
+        .field("multiplier", &Outcome::multiplier);
     emscripten::function("generate", &generate);
+    emscripten::function("plot", &plot);
     emscripten::function("texts", &texts);
 }

@@ -14,6 +14,7 @@
   // Before any table the window copies the empty text; so does the page.
   let current = { text: '', extension: 'pwn', base: 'levelxp' };
   let plotUrl = null;
+  let generation = 0;  // a plot drawn late belongs to the latest table only
 
   function say(text) {
     $('message').textContent = text;
@@ -43,6 +44,10 @@
 
   function showPlot(svg) {
     const plot = $('plot');
+    if (!svg) {
+      plot.hidden = true;  // no picture rather than one of another table
+      return;
+    }
     const url = URL.createObjectURL(new Blob([svg], { type: 'image/svg+xml' }));
     plot.src = url;
     plot.hidden = false;
@@ -53,14 +58,22 @@
   function generate(event) {
     event.preventDefault();
     const name = $('name').value;
-    const outcome = Module.generate(Number($('speed').value), $('levels').value,
+    const speed = Number($('speed').value);
+    const outcome = Module.generate(speed, $('levels').value,
                                     $('multiplier').value, $('format').value, name);
     say(outcome.message);
     // A refused table leaves the last one everywhere: field, plot, Copy, Download.
     if (!outcome.built) return;
     current = { text: outcome.text, extension: outcome.extension, base: name.toLowerCase() };
     showText(outcome.text);
-    showPlot(outcome.plot);
+    // The picture follows once the table is on screen.
+    const mine = ++generation;
+    $('output').dataset.generation = mine;
+    requestAnimationFrame(() => setTimeout(() => {
+      if (mine !== generation) return;
+      showPlot(Module.plot(speed, outcome.levels, outcome.multiplier));
+      $('plot').dataset.generation = mine;
+    }, 0));
   }
 
   async function copy() {

@@ -91,8 +91,11 @@ export async function downloaded(page) {
   return { name: download.suggestedFilename(), bytes: readFileSync(path) };
 }
 
-// The plot's SVG text, read back from the image's own address.
+// The plot's SVG text, read back from the image's own address, once the
+// picture of the latest table is drawn (it follows the table).
 export async function plotSvg(page) {
+  await page.waitForFunction(() =>
+    document.getElementById('plot').dataset.generation === document.getElementById('output').dataset.generation);
   return page.evaluate(async () => {
     const img = document.getElementById('plot');
     if (img.hidden || !img.src) return null;

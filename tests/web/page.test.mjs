@@ -105,7 +105,9 @@ describe('formats, names, Download and plot', () => {
       const args = ['--format', f.format];
       const expected = referenceTable('normal', '45', '7', args);
       assert.equal(await generate(page, { speed: 'normal', levels: '45', multiplier: '7', format: f.format, name: 'LevelXP' }), MSG.ready);
-      assert.equal(await output(page), expected.toString('latin1'));
+      // A textarea's value has bare LF line ends whatever it was given (CSV
+      // lines end in CR LF); Copy and Download must keep the exact bytes.
+      assert.equal(await output(page), expected.toString('latin1').replace(/\r\n/g, '\n'));
       assert.equal(await copied(page), expected.toString('latin1'));
       const d = await downloaded(page);
       assert.equal(d.name, f.file);
