@@ -11,7 +11,7 @@ scripts/install-deps.sh || { echo "0 passed, 1 failed"; exit 1; }
 passed=0
 failed=0
 
-for preset in native win64 win32; do
+for preset in native win64 win32 web; do
     echo "=== build: $preset"
     if ! { cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset"; }; then
         echo "BUILD FAILED: $preset"
@@ -48,7 +48,25 @@ for preset in native win64 win32; do
     run_ctest "$preset"
 done
 
-for shot in build/win64/screenshots/*.png; do
+# The web page in Chromium, against the native exptable; node's test runner
+# ends its TAP report with "# pass N" and "# fail M".
+echo "=== tests: web"
+web_log=$(mktemp)
+(cd tests/web && node --test --test-reporter=tap) 2>&1 | tee "$web_log"
+web_pass=$(sed -n 's/^# pass \([0-9]*\)$/\1/p' "$web_log" | tail -1)
+web_fail=$(sed -n 's/^# fail \([0-9]*\)$/\1/p' "$web_log" | tail -1)
+if [ -z "$web_pass" ] || [ -z "$web_fail" ]; then
+    echo "NO TEST RESULT: web"
+    failed=$((failed + 1))
+else
+    passed=$((passed + web_pass))
+    failed=$((failed + web_fail))
+fi
+rm -f "$web_log"
+echo "=== benchmark: web (reported, not tested)"
+node tests/web/bench.mjs || echo "web benchmark did not run"
+
+for shot in build/win64/screenshots/*.png build/web/screenshots/*.png; do
     [ -f "$shot" ] && echo "screenshot: $ROOT/$shot"
 done
 echo "$passed passed, $failed failed"

@@ -4,10 +4,14 @@
 (function () {
   'use strict';
 
-  // The output field shows at most this much of a table. Only multiplier 0
-  // gets past it (every other multiplier hits the limit within ~316 KB), and a
-  // field holding tens of MB would stall the page for seconds.
-  const SHOW_MAX = 1 << 20;
+  // The output field shows at most this much of a table: a field's layout
+  // time grows with its lines, and tens of thousands of them stall the page
+  // for seconds. Every Pawn table that can pass with a multiplier above 0 (at
+  // most 1648 lines, 316 KB) shows whole; multiplier-0 tables of millions of
+  // rows and CSV past 2000 rows show their start. Copy and Download always
+  // give the whole text.
+  const SHOW_LINES = 2000;
+  const SHOW_BYTES = 512 * 1024;
 
   const $ = (id) => document.getElementById(id);
   let texts = null;
@@ -20,25 +24,44 @@
     $('message').textContent = text;
   }
 
-  function megabytes(bytes) {
+  function size(bytes) {
+    if (bytes < 1048576) return Math.ceil(bytes / 1024) + ' KB';
     return (bytes / 1048576).toLocaleString('pl-PL', { maximumFractionDigits: 1 }) + ' MB';
+  }
+
+  // Where the shown part ends: after SHOW_LINES lines or SHOW_BYTES, on a
+  // line end (or between entries, for one long line), never inside a number.
+  function shownLength(text) {
+    let end = -1;
+    for (let lines = 0; lines < SHOW_LINES; lines++) {
+      const next = text.indexOf('\n', end + 1);
+      if (next < 0 || next > SHOW_BYTES) {
+        if (text.length <= SHOW_BYTES) return text.length;
+        return end >= 0 ? lineEnd(text, end) : text.lastIndexOf(',', SHOW_BYTES);
+      }
+      end = next;
+    }
+    return end + 1 === text.length ? text.length : lineEnd(text, end);
+  }
+
+  // A cut before a line's CR LF, not between them.
+  function lineEnd(text, lf) {
+    return lf > 0 && text[lf - 1] === '\r' ? lf - 1 : lf;
   }
 
   function showText(text) {
     const output = $('output');
     const note = $('note');
-    if (text.length <= SHOW_MAX) {
+    const cut = shownLength(text);
+    if (cut >= text.length) {
       output.value = text;
       note.hidden = true;
       return;
     }
-    // Cut at a line end so no entry shows half of its digits.
-    const cut = text.lastIndexOf('\n', SHOW_MAX);
-    const shown = text.slice(0, cut > 0 ? cut : SHOW_MAX);
-    output.value = shown;
+    output.value = text.slice(0, cut);
     note.textContent = texts.kPoczatekTabeli
-      .replace('{shown}', megabytes(shown.length))
-      .replace('{total}', megabytes(text.length));
+      .replace('{shown}', size(cut))
+      .replace('{total}', size(text.length));
     note.hidden = false;
   }
 

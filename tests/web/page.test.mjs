@@ -218,28 +218,50 @@ describe('keyboard and labels', () => {
 });
 
 describe('large tables and layout', () => {
-  test('a multiplier-0 table of millions of rows: the field shows its start, Copy and Download the whole', async () => {
-    const page = await openPage(browser);
-    const expected = referenceTable('fast', '16000000', '0');
-    assert.equal(await generate(page, { speed: 'fast', levels: '16000000', multiplier: '0' }), MSG.ready);
-    const shown = await output(page);
-    assert.ok(shown.length <= 1 << 20 && shown.length > 0, `shows ${shown.length} characters`);
-    assert.ok(expected.toString('latin1').startsWith(shown + '\n'), 'a whole-line start of the table');
-    assert.ok(await page.isVisible('#note'));
-    assert.match(await page.textContent('#note'), /Copy to Clipboard i Download/);
-    const d = await downloaded(page);
-    assert.ok(d.bytes.equals(expected), 'Download gives the whole table');
-    await page.click('#copy');
-    const clip = await page.evaluate(async () => {
-      const t = await navigator.clipboard.readText();
-      const digest = await crypto.subtle.digest('SHA-256', new TextEncoder().encode(t));
-      return { length: t.length, sha: [...new Uint8Array(digest)].map((b) => b.toString(16).padStart(2, '0')).join('') };
+  // Tables too long for the field: it shows a whole-line start of at most
+  // 2000 lines, says so, and Copy and Download still give the whole text.
+  const long = [
+    { what: 'a multiplier-0 table of millions of rows', speed: 'fast', levels: '16000000', multiplier: '0', format: 'pawn', lines: 2000 },
+    { what: 'the largest Fast table as CSV', speed: 'fast', levels: '32768', multiplier: '1', format: 'csv', lines: 2000 },
+    { what: 'a multiplier-0 table as one JSON line', speed: 'slow', levels: '2000000', multiplier: '0', format: 'json', lines: 1 },
+  ];
+  for (const c of long) {
+    test(`${c.what}: the field shows its start, Copy and Download the whole`, async () => {
+      const page = await openPage(browser);
+      const expected = referenceTable(c.speed, c.levels, c.multiplier, ['--format', c.format]);
+      const whole = expected.toString('latin1').replace(/\r\n/g, '\n');
+      assert.equal(await generate(page, c), MSG.ready);
+      const shown = await output(page);
+      assert.equal(shown.split('\n').length, c.lines);
+      assert.ok(shown.length <= 512 * 1024, `shows ${shown.length} characters`);
+      assert.ok(whole.startsWith(shown) && /^[\n,]/.test(whole.slice(shown.length)), 'cut between entries');
+      assert.ok(await page.isVisible('#note'));
+      assert.match(await page.textContent('#note'), /^Pole pokazuje tylko początek tabeli \(\d+ KB z [\d,]+ [KM]B\); Copy to Clipboard i Download dają całą tabelę\.$/);
+      const d = await downloaded(page);
+      assert.ok(d.bytes.equals(expected), 'Download gives the whole table');
+      await page.click('#copy');
+      const clip = await page.evaluate(async () => {
+        const t = await navigator.clipboard.readText();
+        const digest = await crypto.subtle.digest('SHA-256', new TextEncoder().encode(t));
+        return { length: t.length, sha: [...new Uint8Array(digest)].map((b) => b.toString(16).padStart(2, '0')).join('') };
+      });
+      const { createHash } = await import('node:crypto');
+      assert.deepEqual(clip, { length: expected.length, sha: createHash('sha256').update(expected).digest('hex') });
+      // A table that fits shows whole again.
+      await generate(page, { speed: 'fast', levels: '3', multiplier: '10', format: 'pawn' });
+      assert.ok(await page.isHidden('#note'));
+      assert.equal(await output(page), 'new LevelXP[4] = {\n0,10,40,1073741824}');
+      await page.context().close();
     });
-    const { createHash } = await import('node:crypto');
-    assert.deepEqual(clip, { length: expected.length, sha: createHash('sha256').update(expected).digest('hex') });
-    // A smaller table afterwards shows whole again.
-    await generate(page, { speed: 'fast', levels: '3', multiplier: '10' });
-    assert.ok(await page.isHidden('#note'));
+  }
+
+  test('every largest Pawn table shows whole', async () => {
+    const page = await openPage(browser);
+    for (const [speed, levels] of [['fast', '32768'], ['normal', '18918'], ['slow', '14654']]) {
+      await generate(page, { speed, levels, multiplier: '1', format: 'inc' });
+      assert.equal(await output(page), referenceTable(speed, levels, '1', ['--format', 'inc']).toString('latin1'));
+      assert.ok(await page.isHidden('#note'));
+    }
     await page.context().close();
   });
 
