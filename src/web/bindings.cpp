@@ -12,10 +12,15 @@
 
 namespace {
 
+// The last text and picture built, until the page has read them out through
+// a view (see `built`). Passing a table of tens of MB as a bound std::string
+// would copy it into an unchecked allocation; a view costs no memory at all.
+std::string g_text;
+std::string g_svg;
+
 struct Outcome {
     bool built = false;
     std::string message;    // what the status line shows, in every case
-    std::string text;       // built: the whole table text in the chosen format
     std::string extension;  // built: the format's file extension
     int levels = 0;         // built: the numbers read, for its plot
     int multiplier = 0;
@@ -62,7 +67,7 @@ Outcome generate(int speed, const std::string& levels, const std::string& multip
     request.version = XP_VERSION;
 
     Outcome o;
-    const xptable::TableResult text = xptable::build_text(request, o.text);
+    const xptable::TableResult text = xptable::build_text(request, g_text);
     if (text.status != xptable::TableStatus::Built)
         return refused(failure_message(text.status));
     o.built = true;
@@ -74,14 +79,28 @@ Outcome generate(int speed, const std::string& levels, const std::string& multip
 }
 
 // The curve of a table `generate` has built, drawn after the table is shown
-// so a large table appears without waiting for its picture. Empty when it
+// so a large table appears without waiting for its picture. False when it
 // cannot be drawn (memory ran out).
-std::string plot(int speed, int levels, int multiplier)
+bool plot(int speed, int levels, int multiplier)
 {
-    std::string svg;
-    if (xptable::build_plot({speed, levels, multiplier}, svg).status != xptable::TableStatus::Built)
-        svg.clear();
-    return svg;
+    return xptable::build_plot({speed, levels, multiplier}, g_svg).status ==
+           xptable::TableStatus::Built;
+}
+
+// A view of the text (`what` "text") or picture ("svg") just built; valid
+// until the next call into the module, so the page decodes it at once.
+emscripten::val built(const std::string& what)
+{
+    const std::string& s = what == "svg" ? g_svg : g_text;
+    return emscripten::val(emscripten::typed_memory_view(
+        s.size(), reinterpret_cast<const unsigned char*>(s.data())));
+}
+
+// Frees what `built` showed, once the page holds its own copy.
+void release()
+{
+    std::string().swap(g_text);
+    std::string().swap(g_svg);
 }
 
 // Every text by its name, for the page to fill in its labels and messages.
@@ -102,11 +121,12 @@ EMSCRIPTEN_BINDINGS(exptable)
     emscripten::value_object<Outcome>("Outcome")
         .field("built", &Outcome::built)
         .field("message", &Outcome::message)
-        .field("text", &Outcome::text)
         .field("extension", &Outcome::extension)
         .field("levels", &Outcome::levels)
         .field("multiplier", &Outcome::multiplier);
     emscripten::function("generate", &generate);
     emscripten::function("plot", &plot);
+    emscripten::function("built", &built);
+    emscripten::function("release", &release);
     emscripten::function("texts", &texts);
 }

@@ -19,6 +19,7 @@
   let current = { text: '', extension: 'pwn', base: 'levelxp' };
   let plotUrl = null;
   let generation = 0;  // a plot drawn late belongs to the latest table only
+  const decoder = new TextDecoder();
 
   function say(text) {
     $('message').textContent = text;
@@ -78,23 +79,43 @@
     plotUrl = url;
   }
 
+  // The module's last text or picture as a string of the page's own, then
+  // freed there; null when the page has no memory left for it.
+  function take(what) {
+    try {
+      return decoder.decode(Module.built(what));
+    } catch (e) {
+      return null;
+    } finally {
+      Module.release();
+    }
+  }
+
   function generate(event) {
     event.preventDefault();
     const name = $('name').value;
     const speed = Number($('speed').value);
     const outcome = Module.generate(speed, $('levels').value,
                                     $('multiplier').value, $('format').value, name);
-    say(outcome.message);
     // A refused table leaves the last one everywhere: field, plot, Copy, Download.
-    if (!outcome.built) return;
-    current = { text: outcome.text, extension: outcome.extension, base: name.toLowerCase() };
-    showText(outcome.text);
+    if (!outcome.built) {
+      say(outcome.message);
+      return;
+    }
+    const text = take('text');
+    if (text === null) {
+      say(texts.kZaMaloPamieci);
+      return;
+    }
+    say(outcome.message);
+    current = { text, extension: outcome.extension, base: name.toLowerCase() };
+    showText(text);
     // The picture follows once the table is on screen.
     const mine = ++generation;
     $('output').dataset.generation = mine;
     requestAnimationFrame(() => setTimeout(() => {
       if (mine !== generation) return;
-      showPlot(Module.plot(speed, outcome.levels, outcome.multiplier));
+      showPlot(Module.plot(speed, outcome.levels, outcome.multiplier) ? take('svg') : null);
       $('plot').dataset.generation = mine;
     }, 0));
   }

@@ -9,6 +9,8 @@ import { chromium } from 'playwright-core';
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 export const pagePath = process.env.EXPTABLE_HTML || resolve(root, 'build/web/exptable.html');
 export const pageUrl = pathToFileURL(pagePath).href;
+// The same page built with too little memory for the largest tables.
+export const lowMemoryUrl = pathToFileURL(resolve(dirname(pagePath), 'exptable-lowmem.html')).href;
 export const exptablePath = process.env.EXPTABLE || resolve(root, 'build/native/bin/exptable');
 export const chromiumPath = process.env.CHROMIUM || '/usr/bin/chromium';
 
@@ -46,13 +48,13 @@ export async function launch() {
 }
 
 // A fresh page in a context of its own (its own clipboard permission).
-export async function openPage(browser, { viewport = { width: 1280, height: 900 }, clipboard = true } = {}) {
+export async function openPage(browser, { viewport = { width: 1280, height: 900 }, clipboard = true, url = pageUrl } = {}) {
   const context = await browser.newContext({ viewport, acceptDownloads: true });
   if (clipboard) await context.grantPermissions(['clipboard-read', 'clipboard-write']);
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
-  await page.goto(pageUrl);
+  await page.goto(url);
   await page.waitForSelector('html[data-ready=true]');
   page.errors = errors;
   return page;

@@ -2,7 +2,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import {
-  MSG, copied, downloaded, fill, generate, launch, openPage, output, pageUrl, plotSvg,
+  MSG, copied, lowMemoryUrl, downloaded, fill, generate, launch, openPage, output, pageUrl, plotSvg,
   reference, referenceTable,
 } from './harness.mjs';
 
@@ -254,6 +254,20 @@ describe('large tables and layout', () => {
       await page.context().close();
     });
   }
+
+  test('running out of memory is a message, and the page goes on', async () => {
+    const page = await openPage(browser, { url: lowMemoryUrl });
+    assert.equal(await generate(page, { speed: 'fast', levels: '3', multiplier: '10' }), MSG.ready);
+    const plot = await plotSvg(page);
+    assert.equal(await generate(page, { speed: 'fast', levels: '16000000', multiplier: '0' }), MSG.tooLarge);
+    assert.equal(await output(page), 'new LevelXP[4] = {\n0,10,40,1073741824}');
+    assert.equal(await plotSvg(page), plot);
+    assert.equal(await copied(page), 'new LevelXP[4] = {\n0,10,40,1073741824}');
+    assert.equal(await generate(page, { speed: 'normal', levels: '10', multiplier: '100' }), MSG.ready);
+    assert.equal(await output(page), referenceTable('normal', '10', '100').toString('latin1'));
+    assert.deepEqual(page.errors, []);
+    await page.context().close();
+  });
 
   test('every largest Pawn table shows whole', async () => {
     const page = await openPage(browser);
