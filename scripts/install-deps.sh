@@ -22,6 +22,7 @@ xvfb
 xdotool
 x11-utils
 imagemagick
+librsvg2-bin
 python3
 emscripten
 nodejs

@@ -151,19 +151,22 @@ std::optional<std::string> read_number(std::string_view name, std::string_view t
     return std::string(name) + ": unreadable value";
 }
 
-std::optional<std::string> read_name(std::string_view text, std::optional<std::string>& into)
+// Checked once every option is read: an include allows shorter names.
+std::optional<std::string> check_name(std::string_view text, xptable::Format format)
 {
     std::string why;
-    switch (xptable::check_array_name(text)) {
-    case xptable::NameStatus::Ok:
-        into = std::string(text);
-        return std::nullopt;
+    switch (xptable::check_array_name(text, format)) {
+    case xptable::NameStatus::Ok: return std::nullopt;
     case xptable::NameStatus::Empty: return std::string("--name is empty; give a Pawn name such as LevelXP");
     case xptable::NameStatus::TooLong: why = "is longer than 31 characters"; break;
     case xptable::NameStatus::BadCharacter:
         why = "is not a Pawn name (a letter or _, then letters, digits or _)";
         break;
     case xptable::NameStatus::Keyword: why = "is a word Pawn keeps for itself"; break;
+    case xptable::NameStatus::TooLongForInclude:
+        why = "is longer than 21 characters, too long for the include's guard _" +
+              std::string(text) + "_included (Pawn reads 31)";
+        break;
     }
     return "--name " + shown(text) + " " + why + "; give a name such as LevelXP";
 }
@@ -189,7 +192,9 @@ std::optional<std::string> take(Options& o, Option option, std::string_view name
         if (!o.format)
             return "--format " + shown(value) + " is not a format; give pawn, inc, json or csv";
         return std::nullopt;
-    case Option::Name: return read_name(value, o.name);
+    case Option::Name:
+        o.name = std::string(value);
+        return std::nullopt;
     case Option::Output:
     case Option::Plot: {
         if (value.empty())
@@ -378,6 +383,12 @@ int run(const std::vector<std::string>& args)
         }
     }
 
+    if (o.name) {
+        if (auto error = check_name(*o.name, o.format.value_or(xptable::Format::Pawn))) {
+            say(*error);
+            return kUsage;
+        }
+    }
     if (o.output && o.plot && *o.output == *o.plot) {
         say("--output and --plot name the same file " + shown(*o.plot) + "; give two names");
         return kUsage;

@@ -258,26 +258,16 @@ WriteResult stage_file(const std::string& path, std::string_view text, const cha
     return {};
 }
 
-WriteResult commit_file(StagedFile& staged)
+// Moves the staged file over its destination; on failure, the reason.
+std::optional<std::string> move_over(const StagedFile& staged)
 {
-    if (staged.temp.empty())
-        return {};
-    if (!MoveFileExW(staged.temp.c_str(), staged.target.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        const DWORD err = GetLastError();
-        discard_file(staged);
-        return failure(not_written("cannot replace", staged.path, reason_of(err), staged.existed));
-    }
-    staged.temp.clear();
-    return {};
+    if (MoveFileExW(staged.temp.c_str(), staged.target.c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return std::nullopt;
+    return reason_of(GetLastError());
 }
 
-void discard_file(StagedFile& staged)
-{
-    if (!staged.temp.empty())
-        DeleteFileW(staged.temp.c_str());
-    staged.temp.clear();
-}
+void remove_staged(const StagedFile& staged) { DeleteFileW(staged.temp.c_str()); }
 
 #else
 
@@ -358,14 +348,24 @@ WriteResult stage_file(const std::string& path, std::string_view text, const cha
     return {};
 }
 
+std::optional<std::string> move_over(const StagedFile& staged)
+{
+    if (::rename(staged.temp.c_str(), staged.target.c_str()) == 0)
+        return std::nullopt;
+    return reason_of(errno);
+}
+
+void remove_staged(const StagedFile& staged) { ::unlink(staged.temp.c_str()); }
+
+#endif
+
 WriteResult commit_file(StagedFile& staged)
 {
     if (staged.temp.empty())
         return {};
-    if (::rename(staged.temp.c_str(), staged.target.c_str()) != 0) {
-        const int err = errno;
+    if (auto reason = move_over(staged)) {
         discard_file(staged);
-        return failure(not_written("cannot replace", staged.path, reason_of(err), staged.existed));
+        return failure(not_written("cannot replace", staged.path, *reason, staged.existed));
     }
     staged.temp.clear();
     return {};
@@ -374,11 +374,9 @@ WriteResult commit_file(StagedFile& staged)
 void discard_file(StagedFile& staged)
 {
     if (!staged.temp.empty())
-        ::unlink(staged.temp.c_str());
+        remove_staged(staged);
     staged.temp.clear();
 }
-
-#endif
 
 WriteResult replace_file(const std::string& path, std::string_view text, const char* option)
 {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <iterator>
+#include <string>
 #include <new>
 
 namespace xptable {
@@ -33,12 +34,17 @@ const FormatInfo& info(Format format) noexcept
     return kFormats[0];
 }
 
-// Words the Pawn compiler keeps for itself: an array so named would not compile.
+// Names the Pawn compiler keeps for itself (keywords, and the constants it
+// predefines): an array so named would not compile. "_" alone is its placeholder.
 constexpr std::string_view kPawnReserved[] = {
-    "assert", "break", "case", "char", "const", "continue", "default", "defined", "do",
-    "else", "enum", "exit", "for", "forward", "goto", "if", "native", "new", "operator",
-    "public", "return", "sizeof", "sleep", "state", "static", "stock", "switch", "tagof",
-    "while",
+    "_", "__addressof", "__emit", "__nameof", "__pragma", "__static_assert",
+    "__static_check", "assert", "break", "case", "char", "const", "continue", "default",
+    "defined", "do", "else", "enum", "exit", "for", "forward", "goto", "if", "native", "new",
+    "operator", "public", "return", "sizeof", "sleep", "state", "static", "stock", "switch",
+    "tagof", "while",
+    "EOS", "__Pawn", "__PawnBuild", "__compat", "__date", "__file", "__line", "__time",
+    "__timestamp", "cellbits", "cellmax", "cellmin", "charbits", "charmax", "charmin",
+    "debug", "false", "true", "ucharmax",
 };
 
 bool is_letter(char c) noexcept
@@ -57,171 +63,90 @@ const char* speed_slug(int speed) noexcept
     }
 }
 
-std::size_t length(const char* text) noexcept { return std::char_traits<char>::length(text); }
+std::string number(std::uint64_t v) { return std::to_string(v); }
 
-// A text under construction: sized exactly up front, then filled.
-struct Sink {
-    char* p;
-    char* end;
-
-    void text(std::string_view s) noexcept { p = put(p, s.data(), s.size()); }
-    void number(std::uint64_t v) noexcept { p = std::to_chars(p, end, v).ptr; }
+// Each form is a short head made as an ordinary string, the rows (the bulk:
+// sized exactly, then written straight into place) and a fixed tail.
+struct Writer {
+    std::string (*head)(const TextRequest&, std::uint64_t levels);
+    std::uint64_t (*rows_size)(std::uint64_t levels, std::uint64_t step) noexcept;
+    char* (*write_rows)(char* p, char* end, std::uint64_t levels, std::uint64_t step) noexcept;
+    std::string_view tail;
 };
 
-// ---- The Pawn array, plain or as an include file --------------------------
-
-constexpr char kDeclEnd[] = "] = {";
-
-std::uint64_t pawn_size(const TextRequest& r, std::uint64_t levels, std::uint64_t step) noexcept
+std::string pawn_head(const TextRequest& r, std::uint64_t levels)
 {
-    return 4 + r.name.size() + 1 + decimal_digits(levels + 1) + (sizeof kDeclEnd - 1) +
-           entry_lines_size(levels, step) + 1;
+    return "new " + std::string(r.name) + "[" + number(levels + 1) + "] = {";
 }
 
-void write_pawn(const TextRequest& r, Sink& s, std::uint64_t levels, std::uint64_t step) noexcept
+std::string include_head(const TextRequest& r, std::uint64_t levels)
 {
-    s.text("new ");
-    s.text(r.name);
-    s.text("[");
-    s.number(levels + 1);
-    s.text(kDeclEnd);
-    s.p = write_entry_lines(s.p, s.end, levels, step);
-    s.text("}");
-}
-
-// The include's fixed lines, around the name and the numbers.
-constexpr char kIncTitle[] = "// ";
-constexpr char kIncSpeed[] = ": experience per level, speed ";
-constexpr char kIncLevels[] = ", levels ";
-constexpr char kIncMultiplier[] = ", multiplier ";
-constexpr char kIncVersion[] = "; made by exptable ";
-constexpr char kIncGuardIf[] = "\n#if defined _";
-constexpr char kIncGuardEnd[] = "_included\n\t#endinput\n#endif\n#define _";
-constexpr char kIncGuardDefine[] = "_included\n\n#define ";
-constexpr char kIncLevelsDefine[] = "_LEVELS ";
-constexpr char kIncDecl[] = "\n\nnew const ";
-constexpr char kIncEnd[] = "};\n";
-
-std::uint64_t include_size(const TextRequest& r, std::uint64_t levels, std::uint64_t step) noexcept
-{
-    const std::uint64_t multiplier = static_cast<std::uint64_t>(r.table.multiplier);
-    std::uint64_t size = (sizeof kIncTitle - 1) + r.name.size() + (sizeof kIncSpeed - 1) +
-                         length(speed_slug(r.table.speed)) + (sizeof kIncLevels - 1) +
-                         decimal_digits(levels) + (sizeof kIncMultiplier - 1) +
-                         decimal_digits(multiplier);
+    const std::string name(r.name);
+    std::string head = "// " + name + ": experience per level, speed " +
+                       speed_slug(r.table.speed) + ", levels " + number(levels) +
+                       ", multiplier " + number(static_cast<std::uint64_t>(r.table.multiplier));
     if (!r.version.empty())
-        size += (sizeof kIncVersion - 1) + r.version.size();
-    size += (sizeof kIncGuardIf - 1) + r.name.size() + (sizeof kIncGuardEnd - 1) +
-            r.name.size() + (sizeof kIncGuardDefine - 1) + r.name.size() +
-            (sizeof kIncLevelsDefine - 1) + decimal_digits(levels) + (sizeof kIncDecl - 1) +
-            r.name.size() + 1 + decimal_digits(levels + 1) + (sizeof kDeclEnd - 1) +
-            entry_lines_size(levels, step) + (sizeof kIncEnd - 1);
-    return size;
+        head += "; made by exptable " + std::string(r.version);
+    head += "\n#if defined _" + name + "_included\n\t#endinput\n#endif\n#define _" + name +
+            "_included\n\n#define " + name + "_LEVELS " + number(levels) + "\n\n";
+    return head + "new const " + name + "[" + number(levels + 1) + "] = {";
 }
 
-void write_include(const TextRequest& r, Sink& s, std::uint64_t levels, std::uint64_t step) noexcept
+std::string json_head(const TextRequest& r, std::uint64_t levels)
 {
-    s.text(kIncTitle);
-    s.text(r.name);
-    s.text(kIncSpeed);
-    s.text(speed_slug(r.table.speed));
-    s.text(kIncLevels);
-    s.number(levels);
-    s.text(kIncMultiplier);
-    s.number(static_cast<std::uint64_t>(r.table.multiplier));
-    if (!r.version.empty()) {
-        s.text(kIncVersion);
-        s.text(r.version);
-    }
-    s.text(kIncGuardIf);
-    s.text(r.name);
-    s.text(kIncGuardEnd);
-    s.text(r.name);
-    s.text(kIncGuardDefine);
-    s.text(r.name);
-    s.text(kIncLevelsDefine);
-    s.number(levels);
-    s.text(kIncDecl);
-    s.text(r.name);
-    s.text("[");
-    s.number(levels + 1);
-    s.text(kDeclEnd);
-    s.p = write_entry_lines(s.p, s.end, levels, step);
-    s.text(kIncEnd);
+    return "{\"speed\":\"" + std::string(speed_slug(r.table.speed)) + "\",\"levels\":" +
+           number(levels) + ",\"multiplier\":" +
+           number(static_cast<std::uint64_t>(r.table.multiplier)) +
+           ",\"limit\":1073741824,\"xp\":[";
 }
 
-// ---- JSON and CSV ------------------------------------------------------------
-
-constexpr char kJsonSpeed[] = "{\"speed\":\"";
-constexpr char kJsonLevels[] = "\",\"levels\":";
-constexpr char kJsonMultiplier[] = ",\"multiplier\":";
-constexpr char kJsonLimit[] = ",\"limit\":1073741824,\"xp\":[";
-constexpr char kJsonEnd[] = "]}\n";
-
-std::uint64_t json_size(const TextRequest& r, std::uint64_t levels, std::uint64_t step) noexcept
+// "value," for each row, then the closing entry.
+std::uint64_t json_rows_size(std::uint64_t levels, std::uint64_t step) noexcept
 {
-    return (sizeof kJsonSpeed - 1) + length(speed_slug(r.table.speed)) +
-           (sizeof kJsonLevels - 1) + decimal_digits(levels) + (sizeof kJsonMultiplier - 1) +
-           decimal_digits(static_cast<std::uint64_t>(r.table.multiplier)) +
-           (sizeof kJsonLimit - 1) + value_digits(levels, step) + levels +
-           (sizeof kClosing - 1) + (sizeof kJsonEnd - 1);
+    return value_digits(levels, step) + levels + (sizeof kClosing - 1);
 }
 
-void write_json(const TextRequest& r, Sink& s, std::uint64_t levels, std::uint64_t step) noexcept
+char* write_json_rows(char* p, char* end, std::uint64_t levels, std::uint64_t step) noexcept
 {
-    s.text(kJsonSpeed);
-    s.text(speed_slug(r.table.speed));
-    s.text(kJsonLevels);
-    s.number(levels);
-    s.text(kJsonMultiplier);
-    s.number(static_cast<std::uint64_t>(r.table.multiplier));
-    s.text(kJsonLimit);
     for (std::uint64_t i = 0; i < levels; ++i) {
-        s.number(i * i * step);
-        *s.p++ = ',';
+        p = std::to_chars(p, end, i * i * step).ptr;
+        *p++ = ',';
     }
-    s.text(kClosing);
-    s.text(kJsonEnd);
+    return put(p, kClosing);
 }
 
 // RFC 4180: CRLF after every record.
-constexpr char kCsvHeader[] = "level,xp\r\n";
+std::string csv_head(const TextRequest&, std::uint64_t) { return "level,xp\r\n"; }
 
-std::uint64_t csv_size(const TextRequest&, std::uint64_t levels, std::uint64_t step) noexcept
+std::uint64_t csv_rows_size(std::uint64_t levels, std::uint64_t step) noexcept
 {
-    return (sizeof kCsvHeader - 1) + count_digits(levels) + value_digits(levels, step) +
-           3 * levels + decimal_digits(levels) + 1 + (sizeof kClosing - 1) + 2;
+    return count_digits(levels + 1) + value_digits(levels, step) + 3 * (levels + 1) +
+           (sizeof kClosing - 1);
 }
 
-void write_csv(const TextRequest&, Sink& s, std::uint64_t levels, std::uint64_t step) noexcept
+char* write_csv_rows(char* p, char* end, std::uint64_t levels, std::uint64_t step) noexcept
 {
-    s.text(kCsvHeader);
     for (std::uint64_t i = 0; i < levels; ++i) {
-        s.number(i);
-        *s.p++ = ',';
-        s.number(i * i * step);
-        s.p = put(s.p, "\r\n", 2);
+        p = std::to_chars(p, end, i).ptr;
+        *p++ = ',';
+        p = std::to_chars(p, end, i * i * step).ptr;
+        p = put(p, "\r\n");
     }
-    s.number(levels);
-    *s.p++ = ',';
-    s.text(kClosing);
-    s.p = put(s.p, "\r\n", 2);
+    p = std::to_chars(p, end, levels).ptr;
+    *p++ = ',';
+    p = put(p, kClosing);
+    return put(p, "\r\n");
 }
-
-struct Writer {
-    std::uint64_t (*size)(const TextRequest&, std::uint64_t levels, std::uint64_t step) noexcept;
-    void (*write)(const TextRequest&, Sink&, std::uint64_t levels, std::uint64_t step) noexcept;
-};
 
 Writer writer_for(Format format) noexcept
 {
     switch (format) {
-    case Format::Include: return {include_size, write_include};
-    case Format::Json: return {json_size, write_json};
-    case Format::Csv: return {csv_size, write_csv};
+    case Format::Include: return {include_head, entry_lines_size, write_entry_lines, "};\n"};
+    case Format::Json: return {json_head, json_rows_size, write_json_rows, "]}\n"};
+    case Format::Csv: return {csv_head, csv_rows_size, write_csv_rows, ""};
     case Format::Pawn: break;
     }
-    return {pawn_size, write_pawn};
+    return {pawn_head, entry_lines_size, write_entry_lines, "}"};
 }
 
 }  // namespace
@@ -238,7 +163,7 @@ const char* format_name(Format format) noexcept { return info(format).name; }
 
 const char* format_extension(Format format) noexcept { return info(format).extension; }
 
-NameStatus check_array_name(std::string_view name) noexcept
+NameStatus check_array_name(std::string_view name, Format format) noexcept
 {
     if (name.empty())
         return NameStatus::Empty;
@@ -252,12 +177,14 @@ NameStatus check_array_name(std::string_view name) noexcept
     if (std::find(std::begin(kPawnReserved), std::end(kPawnReserved), name) !=
         std::end(kPawnReserved))
         return NameStatus::Keyword;
+    if (format == Format::Include && name.size() > kIncludeNameMax)
+        return NameStatus::TooLongForInclude;
     return NameStatus::Ok;
 }
 
 TableResult build_text(const TextRequest& request, std::string& out, std::uint64_t budget)
 {
-    if (check_array_name(request.name) != NameStatus::Ok)
+    if (check_array_name(request.name, request.format) != NameStatus::Ok)
         return {TableStatus::BadRequest};
     TableResult result = check_table(request.table, budget);
     if (result.status != TableStatus::Built)
@@ -266,18 +193,22 @@ TableResult build_text(const TextRequest& request, std::string& out, std::uint64
     const auto levels = static_cast<std::uint64_t>(request.table.levels);
     const std::uint64_t step = step_of(request.table.speed, request.table.multiplier);
     const Writer writer = writer_for(request.format);
-    const std::uint64_t size = writer.size(request, levels, step);
 
+    const std::uint64_t rows_size = writer.rows_size(levels, step);
     std::string text;
+    std::uint64_t size = 0;
     try {
+        text = writer.head(request, levels);
+        size = text.size() + rows_size + writer.tail.size();
         text.resize(static_cast<std::size_t>(size));
     } catch (const std::bad_alloc&) {
         result.status = TableStatus::TooLarge;
         result.rows_checked = 0;
         return result;
     }
-    Sink sink{text.data(), text.data() + text.size()};
-    writer.write(request, sink, levels, step);
+    char* p = text.data() + (size - rows_size - writer.tail.size());
+    p = writer.write_rows(p, text.data() + text.size(), levels, step);
+    put(p, writer.tail.data(), writer.tail.size());
 
     result.text_size = size;
     out.swap(text);

@@ -17,9 +17,11 @@ enum class Format { Pawn, Include, Json, Csv };
 
 // The array's name when none is given: the window's own.
 inline constexpr std::string_view kDefaultName = "LevelXP";
-// Longest array name, so every identifier the include derives from it still
-// fits the Pawn compiler's symbol length.
+// Longest array name: the Pawn compiler's symbol length.
 inline constexpr std::size_t kNameMax = 31;
+// Longest name in an include file: its guard "_NAME_included" must fit the
+// symbol length too, or `#if defined` tests a cut name and the guard fails.
+inline constexpr std::size_t kIncludeNameMax = kNameMax - 10;
 
 // "pawn", "inc", "json", "csv" and back.
 std::optional<Format> format_from_name(std::string_view name) noexcept;
@@ -32,16 +34,18 @@ enum class NameStatus {
     Empty,
     TooLong,       // more than kNameMax characters
     BadCharacter,  // not a letter or '_' first, then letters, digits and '_'
-    Keyword,       // a Pawn keyword or directive name
+    Keyword,       // a Pawn keyword or a constant the compiler predefines
+    TooLongForInclude,  // fine for an array, too long for an include's guard
 };
 
-// Whether `name` may name the array: a Pawn identifier that is no keyword.
-NameStatus check_array_name(std::string_view name) noexcept;
+// Whether `name` may name the array in `format`: a Pawn identifier that is
+// no reserved word.
+NameStatus check_array_name(std::string_view name, Format format = Format::Pawn) noexcept;
 
 struct TextRequest {
     TableRequest table;
     Format format = Format::Pawn;
-    std::string_view name = kDefaultName;  // must pass check_array_name
+    std::string_view name = kDefaultName;  // must pass check_array_name for the format
     std::string_view version = "";         // the program's, for the include's first line
 };
 

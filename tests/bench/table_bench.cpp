@@ -1,5 +1,7 @@
 // How fast tables are built. Run: build/native/bin/table_bench
 #include "exp_table.h"
+#include "formats.h"
+#include "plot.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,5 +34,38 @@ void BM_MultiplierZero(benchmark::State& state)
     build(state, {xptable::kFast, static_cast<std::int32_t>(state.range(0)), 0});
 }
 BENCHMARK(BM_MultiplierZero)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// Every form of the largest passing table; each should stay within twice the
+// Pawn text's time (BM_LargestPassingTable).
+void BM_LargestTableAs(benchmark::State& state)
+{
+    const auto format = static_cast<xptable::Format>(state.range(0));
+    state.SetLabel(xptable::format_name(format));
+    std::string out;
+    for (auto _ : state) {
+        xptable::build_text({{xptable::kFast, 32768, 1}, format, "LevelXP", "1.0"}, out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(out.size()));
+}
+BENCHMARK(BM_LargestTableAs)
+    ->Arg(static_cast<int>(xptable::Format::Pawn))
+    ->Arg(static_cast<int>(xptable::Format::Include))
+    ->Arg(static_cast<int>(xptable::Format::Json))
+    ->Arg(static_cast<int>(xptable::Format::Csv));
+
+// The plot of the largest table the budget allows (about 16 million levels):
+// target under 50 ms, and at most 200 KB.
+void BM_PlotLargest(benchmark::State& state)
+{
+    std::string out;
+    for (auto _ : state) {
+        xptable::build_plot({xptable::kFast, 16367998, 0}, out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["svg_bytes"] = static_cast<double>(out.size());
+}
+BENCHMARK(BM_PlotLargest)->Unit(benchmark::kMillisecond);
 
 }  // namespace

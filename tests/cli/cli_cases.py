@@ -42,6 +42,18 @@ FAST_21_X1 = (b"new LevelXP[22] = {\n"
               b"400,1073741824}")
 SLOW_4_X7 = b"new LevelXP[5] = {\n0,35,140,315,1073741824}"
 
+NORMAL_10_X100_JSON = (b'{"speed":"normal","levels":10,"multiplier":100,"limit":1073741824,'
+                       b'"xp":[0,300,1200,2700,4800,7500,10800,14700,19200,24300,1073741824]}\n')
+SLOW_4_X7_CSV = b"level,xp\r\n0,0\r\n1,35\r\n2,140\r\n3,315\r\n4,1073741824\r\n"
+FAST_3_X10_INC_XP = re.compile(
+    rb"^// Xp: experience per level, speed fast, levels 3, multiplier 10; "
+    rb"made by exptable \d+\.\d+\.\d+\n"
+    rb"#if defined _Xp_included\n\t#endinput\n#endif\n#define _Xp_included\n\n"
+    rb"#define Xp_LEVELS 3\n\nnew const Xp\[4\] = \{\n0,10,40,1073741824\};\n\Z")
+# The picture of fast, 3 levels, multiplier 10: its rows ride along exactly.
+FAST_3_X10_SVG = re.compile(rb'^<\?xml .*<svg .*data-xp="0,0 1,10 2,40".*'
+                            rb'data-level="3" data-xp="1073741824".*</svg>\n\Z', re.S)
+
 OLD = b"old table, longer than the new one " * 4
 UNCHANGED = object()   # files: the file keeps what it held before
 ABSENT = object()      # files: no such file afterwards
@@ -70,6 +82,7 @@ def over(name, args, message):
 
 
 NOT_A_NUMBER = r"is not a number; give a whole number from 0 to 2147483647"
+NOT_A_NAME = r"is not a Pawn name \(a letter or _, then letters, digits or _\); give a name"
 TOO_LARGE = r"is too large; give a whole number from 0 to 2147483647"
 
 # name, arguments, expected status and output. `stderr` is a pattern the one
@@ -93,7 +106,8 @@ CASES = [
 
     dict(name="help", args=["--help"], status=0,
          stdout=re.compile(rb"^Usage: exptable --speed fast\|normal\|slow --levels N "
-                           rb"--multiplier M \[--output FILE\]\r?\n.*Example:.*exptable --speed",
+                           rb"--multiplier M \[--format pawn\|inc\|json\|csv\] \[--name NAME\] "
+                           rb"\[--output FILE\] \[--plot FILE\.svg\]\r?\n.*Examples:.*exptable --speed",
                            re.S)),
     dict(name="version", args=["--version"], status=0,
          stdout=re.compile(rb"^exptable \d+\.\d+\.\d+\r?\n$")),
@@ -202,6 +216,74 @@ CASES = [
           r"cannot write 'levels\.pwn': .+; 'levels\.pwn' is unchanged$",
           before={"levels.pwn": OLD}, file_size_limit=1 << 20,
           files={"levels.pwn": UNCHANGED}),
+
+    # --format and --name: the same entries in other forms.
+    ok("format_pawn_is_the_default", run("normal", "10", "100", "--format", "pawn"),
+       NORMAL_10_X100),
+    ok("format_json", run("normal", "10", "100", "--format=json"), NORMAL_10_X100_JSON),
+    ok("format_csv", run("slow", "4", "7", "--format", "csv"), SLOW_4_X7_CSV),
+    ok("format_inc_named", run("fast", "3", "10", "--format", "inc", "--name", "Xp"),
+       FAST_3_X10_INC_XP),
+    ok("name_changes_only_the_name", run("fast", "21", "1", "--name", "Xp"),
+       FAST_21_X1.replace(b"LevelXP", b"Xp")),
+    ok("name_longest", run("slow", "4", "7", "--name", "A" * 31),
+       SLOW_4_X7.replace(b"LevelXP", b"A" * 31)),
+    ok("format_to_output_file", run("slow", "4", "7", "--format", "csv", "--output", "xp.csv"),
+       b"", files={"xp.csv": SLOW_4_X7_CSV}),
+    usage("format_unknown", run("fast", "3", "10", "--format", "xml"),
+          r"--format 'xml' is not a format; give pawn, inc, json or csv"),
+    usage("format_capitalised", run("fast", "3", "10", "--format", "JSON"),
+          r"--format 'JSON' is not a format"),
+    usage("format_missing_value", run("fast", "3", "10", "--format"),
+          r"--format needs a value: pawn, inc, json or csv"),
+    usage("name_empty", run("fast", "3", "10", "--name="), r"--name is empty"),
+    usage("name_digit_first", run("fast", "3", "10", "--name", "1xp"), r"--name '1xp' " + NOT_A_NAME),
+    usage("name_injection", run("fast", "3", "10", "--name", "x[1];new y"),
+          r"--name 'x\[1\];new y' " + NOT_A_NAME),
+    usage("name_too_long", run("fast", "3", "10", "--name", "A" * 32),
+          r"--name 'A{32}' is longer than 31 characters"),
+    usage("name_keyword", run("fast", "3", "10", "--name", "sizeof"),
+          r"--name 'sizeof' is a word Pawn keeps for itself"),
+    usage("name_too_long_for_include_guard",
+          run("fast", "3", "10", "--format", "inc", "--name", "A" * 22),
+          r"--name 'A{22}' is longer than 21 characters, too long for the include's guard"),
+    usage("name_checked_before_writing",
+          run("fast", "3", "10", "--name", "bad-name", "--output", "levels.pwn"),
+          r"--name 'bad-name' ", before={"levels.pwn": OLD}, files={"levels.pwn": UNCHANGED}),
+
+    # --plot: alone it writes the picture only; with the table, both or neither.
+    ok("plot_alone", run("fast", "3", "10", "--plot", "curve.svg"), b"",
+       files={"curve.svg": FAST_3_X10_SVG}),
+    ok("plot_with_output", run("fast", "3", "10", "--output", "xp.pwn", "--plot", "curve.svg"), b"",
+       before={"curve.svg": OLD}, files={"xp.pwn": FAST_3_X10, "curve.svg": FAST_3_X10_SVG}),
+    ok("plot_with_format_to_stdout",
+       run("fast", "3", "10", "--format", "inc", "--name", "Xp", "--plot", "curve.svg"),
+       FAST_3_X10_INC_XP, files={"curve.svg": FAST_3_X10_SVG}),
+    ok("plot_of_the_largest_table", run("fast", "16367998", "0", "--plot", "curve.svg"), b"",
+       files={"curve.svg": re.compile(rb"^<\?xml .{1000,200000}</svg>\n\Z", re.S)}),
+    fails("plot_and_output_kept_when_over_limit",
+          run("fast", "32769", "1", "--output", "xp.pwn", "--plot", "curve.svg"),
+          r"at level 32769", before={"xp.pwn": OLD, "curve.svg": OLD},
+          files={"xp.pwn": UNCHANGED, "curve.svg": UNCHANGED}),
+    usage("plot_missing_folder_keeps_output",
+          run("fast", "3", "10", "--output", "xp.pwn", "--plot", "missing/curve.svg"),
+          r"cannot write 'missing/curve\.svg': folder 'missing/' does not exist; "
+          r"create it or choose another --plot",
+          before={"xp.pwn": OLD}, files={"xp.pwn": UNCHANGED}),
+    usage("output_missing_folder_keeps_plot",
+          run("fast", "3", "10", "--output", "missing/xp.pwn", "--plot", "curve.svg"),
+          r"folder 'missing/' does not exist", before={"curve.svg": OLD},
+          files={"curve.svg": UNCHANGED}),
+    usage("plot_is_a_folder", run("fast", "3", "10", "--plot", "sub"),
+          r"--plot 'sub' is a folder; give a file name", before={"sub/": None}),
+    usage("plot_empty", run("fast", "3", "10", "--plot="), r"--plot is empty; give a file name"),
+    usage("plot_and_output_same_file",
+          run("fast", "3", "10", "--output", "same.txt", "--plot", "same.txt"),
+          r"--output and --plot name the same file 'same\.txt'; give two names"),
+    usage("plot_stdout_fails_writes_no_plot",
+          run("fast", "3", "10", "--format", "json", "--plot", "curve.svg"),
+          r"cannot write the table to standard output", stdout_path="/dev/full",
+          files={"curve.svg": ABSENT}),
 ]
 
 # Linux only: file modes, links and devices.
@@ -290,6 +372,10 @@ def check(case, folder, before, proc, failures):
             failures.append(f"{name} is missing")
         elif name not in expected:
             failures.append(f"{name} should not exist (left behind?)")
+        elif isinstance(expected[name], re.Pattern):
+            if not expected[name].search(after[name]):
+                failures.append(f"{name} ({len(after[name])} bytes) does not match "
+                                f"{expected[name].pattern[:120]!r}")
         elif after[name] != expected[name]:
             got = after[name]
             failures.append(f"{name} holds {len(got)} bytes, starting {got[:80]!r}; expected "

@@ -1,6 +1,7 @@
 // Any request: a built table must parse back to exactly i*i*multiplier*factor
 // per row, with the layout rules; a refused one must name the right row.
 #include "exp_table.h"
+#include "formats.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -68,11 +69,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case xptable::TableStatus::BadRequest:
         check(speed == 0 && out == "before");
         break;
-    case xptable::TableStatus::Built:
+    case xptable::TableStatus::Built: {
         check(out.size() == r.text_size && r.text_size <= budget);
         check(static_cast<u128>(levels) * static_cast<u128>(levels) * step <= limit);
         check_text(out, levels, step);
+        // The other forms size their text up front too: it must be exact
+        // (AddressSanitizer catches any write past it).
+        const auto format = static_cast<xptable::Format>(size > 9 ? data[9] % 4 : 0);
+        std::string other;
+        const xptable::TableResult f = xptable::build_text({{speed, levels, multiplier}, format}, other, budget);
+        check(f.status == xptable::TableStatus::Built && other.size() == f.text_size);
+        if (format == xptable::Format::Include)
+            check(other.find(out.substr(out.find('{'))) != std::string::npos);
         break;
+    }
     case xptable::TableStatus::OverLimit: {
         const u128 row = static_cast<u128>(r.failed_level);
         check(out == "before" && r.failed_level >= 1 && r.failed_level <= levels);

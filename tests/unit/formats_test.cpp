@@ -166,6 +166,7 @@ struct NameCase {
     const char* name;
     const char* text;
     NameStatus status;
+    Format format = Format::Pawn;
 };
 
 void PrintTo(const NameCase& c, std::ostream* os) { *os << c.name; }
@@ -174,7 +175,7 @@ class ArrayNameTest : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(ArrayNameTest, Checked)
 {
-    EXPECT_EQ(check_array_name(GetParam().text), GetParam().status);
+    EXPECT_EQ(check_array_name(GetParam().text, GetParam().format), GetParam().status);
 }
 
 const NameCase kNames[] = {
@@ -193,6 +194,17 @@ const NameCase kNames[] = {
     {"keyword_new", "new", NameStatus::Keyword},
     {"keyword_sizeof", "sizeof", NameStatus::Keyword},
     {"keyword_case_matters", "New", NameStatus::Ok},
+    {"placeholder_alone", "_", NameStatus::Keyword},
+    {"double_underscore", "__", NameStatus::Ok},
+    {"predefined_constant", "cellmax", NameStatus::Keyword},
+    {"predefined_true", "true", NameStatus::Keyword},
+    // "_NAME_included" must fit 31 characters, or the guard fails to guard.
+    {"include_longest", "A23456789012345678901", NameStatus::Ok, Format::Include},
+    {"include_one_too_long", "A234567890123456789012", NameStatus::TooLongForInclude,
+     Format::Include},
+    {"include_rules_still_apply", "2xp", NameStatus::BadCharacter, Format::Include},
+    {"too_long_for_include_fine_for_json", "A234567890123456789012", NameStatus::Ok,
+     Format::Json},
 };
 INSTANTIATE_TEST_SUITE_P(Names, ArrayNameTest, ::testing::ValuesIn(kNames), CaseName());
 

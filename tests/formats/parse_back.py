@@ -1,0 +1,95 @@
+#!/usr/bin/env python3
+"""Every form of the table, read back by a real parser, holds the Pawn array's numbers.
+
+    parse_back.py EXPTABLE
+
+For each request below, exptable writes the Pawn array, the include, JSON, CSV
+and the plot. The Pawn entries are the reference; JSON goes through json, CSV
+through csv, the include through the same entry reader as the array, and the
+SVG through an XML parser. The plot holds a sample of the rows for large
+tables, so there each sampled row must sit at its level, and the first and
+last rows must be there.
+"""
+
+import csv
+import io
+import json
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import xml.etree.ElementTree as ET
+
+SVG = "{http://www.w3.org/2000/svg}"
+REQUESTS = [
+    ("fast", 0, 5), ("normal", 1, 7), ("slow", 19, 3), ("fast", 20, 1), ("normal", 21, 100),
+    ("slow", 40, 0), ("fast", 32768, 1), ("normal", 18918, 1), ("slow", 14654, 1),
+    ("normal", 1891, 100), ("fast", 200000, 0),
+]
+
+
+def exptable(program, speed, levels, multiplier, *extra):
+    args = [program, "--speed", speed, "--levels", str(levels), "--multiplier", str(multiplier)]
+    return subprocess.run(args + list(extra), check=True, stdout=subprocess.PIPE).stdout
+
+
+def pawn_entries(text, name):
+    match = re.fullmatch(r"(?:.*\n)?(?:new|new const) " + name + r"\[(\d+)\] = \{\n([0-9,\n]*)\};?\n?",
+                         text, re.S)
+    assert match, f"not a {name} array: {text[:200]!r}"
+    entries = [int(v) for v in match.group(2).replace("\n", "").split(",")]
+    assert int(match.group(1)) == len(entries), "declared size differs from the entries"
+    return entries
+
+
+def check(program, speed, levels, multiplier):
+    where = f"{speed} {levels} x{multiplier}"
+    expected = pawn_entries(exptable(program, speed, levels, multiplier).decode(), "LevelXP")
+    assert len(expected) == levels + 1 and expected[-1] == 1073741824, where
+
+    inc = exptable(program, speed, levels, multiplier, "--format", "inc").decode()
+    assert pawn_entries(inc, "LevelXP") == expected, f"{where}: include"
+    assert f"\n#define LevelXP_LEVELS {levels}\n" in inc, f"{where}: include's level count"
+
+    data = json.loads(exptable(program, speed, levels, multiplier, "--format", "json"))
+    assert data == {"speed": speed, "levels": levels, "multiplier": multiplier,
+                    "limit": 1073741824, "xp": expected}, f"{where}: json"
+
+    raw = exptable(program, speed, levels, multiplier, "--format", "csv").decode()
+    rows = list(csv.reader(io.StringIO(raw, newline="")))
+    assert rows[0] == ["level", "xp"], f"{where}: csv header"
+    assert [[int(a), int(b)] for a, b in rows[1:]] == [[i, v] for i, v in enumerate(expected)], \
+        f"{where}: csv"
+
+    with tempfile.TemporaryDirectory() as folder:
+        picture = os.path.join(folder, "curve.svg")
+        exptable(program, speed, levels, multiplier, "--plot", picture)
+        svg = ET.parse(picture).getroot()
+    curve = svg.find(f".//{SVG}polyline")
+    points = [tuple(int(n) for n in p.split(",")) for p in curve.get("data-xp").split()]
+    closing = next(t for t in svg.iter(f"{SVG}text") if t.get("class") == "closing")
+    assert (int(closing.get("data-level")), int(closing.get("data-xp"))) == \
+        (levels, expected[-1]), f"{where}: plot's closing entry"
+    for level, xp in points:
+        assert expected[level] == xp, f"{where}: plot row {level}"
+    if levels:
+        assert points[0][0] == 0 and points[-1][0] == levels - 1, f"{where}: plot's ends"
+    if levels <= 1000:
+        assert len(points) == levels, f"{where}: a small table is drawn whole"
+
+
+def main(argv):
+    failed = 0
+    for request in REQUESTS:
+        try:
+            check(argv[1], *request)
+            print("ok:", *request)
+        except AssertionError as e:
+            print("FAILED:", e)
+            failed += 1
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
