@@ -137,7 +137,8 @@
     document.body.appendChild(link);
     link.click();
     link.remove();
-    setTimeout(() => URL.revokeObjectURL(url), 0);
+    // Some browsers read the file after click() returns: free it later.
+    setTimeout(() => URL.revokeObjectURL(url), 10000);
   }
 
   function start() {
