@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <charconv>
 #include <iterator>
-#include <string>
 #include <new>
+#include <string>
 
 namespace xptable {
 namespace {
