@@ -38,7 +38,7 @@
     X(kPobierz, "Download")                                                            \
     X(kZlaNazwa,                                                                       \
       "Nie poprawna nazwa tablicy (litera lub _ na początku, potem litery, cyfry i _, " \
-      "najwyżej 31 znaków, nie słowo kluczowe Pawn)")                                  \
+      "najwyżej 31 znaków, 21 dla formatu inc, nie słowo kluczowe Pawn)")             \
     X(kWykres, "Wykres: ile expa potrzeba na każdy level")                             \
     X(kPoczatekTabeli,                                                                 \
       "Pole pokazuje tylko początek tabeli ({shown} z {total}); Copy to Clipboard i "  \

@@ -56,7 +56,7 @@ Outcome generate(int speed, const std::string& levels, const std::string& multip
     const auto chosen = xptable::format_from_name(format);
     if (!chosen)
         return refused(teksty::utf8::kBladTabeli);
-    if (xptable::check_array_name(name) != xptable::NameStatus::Ok)
+    if (xptable::check_array_name(name, *chosen) != xptable::NameStatus::Ok)
         return refused(teksty::utf8::kZlaNazwa);
 
     const xptable::TableRequest table{speed, lv.value, mn.value};

@@ -26,7 +26,7 @@ export const MSG = {
   ready: 'Skopiuj teraz tabelke za pomocą prawego klawisza myszy lub za pomocą przycisku Copy to Clipboard',
   tooLarge: 'Za mało pamięci na tak dużą tabelę (zmniejsz liczbę leveli)',
   copyFailed: 'Nie udało się skopiować tabeli do schowka',
-  badName: 'Nie poprawna nazwa tablicy (litera lub _ na początku, potem litery, cyfry i _, najwyżej 31 znaków, nie słowo kluczowe Pawn)',
+  badName: 'Nie poprawna nazwa tablicy (litera lub _ na początku, potem litery, cyfry i _, najwyżej 31 znaków, 21 dla formatu inc, nie słowo kluczowe Pawn)',
 };
 
 export const SPEEDS = { fast: '1', normal: '2', slow: '3' };
