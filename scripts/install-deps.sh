@@ -23,6 +23,7 @@ xdotool
 x11-utils
 imagemagick
 python3
+debootstrap
 "
 
 missing=""
