@@ -14,6 +14,18 @@ passed=0
 failed=0
 skipped=0
 
+# The 32-bit-capable Wine (minutes the first time, mostly downloading) is
+# prepared while the builds keep the processors busy.
+setup_log=$(mktemp)
+(
+    start=$(date +%s)
+    scripts/lib/wine32-setup.sh
+    status=$?
+    echo "wine32: setup took $(( $(date +%s) - start )) s"
+    exit $status
+) >"$setup_log" 2>&1 &
+setup_pid=$!
+
 for preset in native win64 win32; do
     echo "=== build: $preset"
     if ! { cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset"; }; then
@@ -23,28 +35,25 @@ for preset in native win64 win32; do
 done
 
 echo "=== wine32: the Wine that runs the 32-bit build"
-setup_start=$(date +%s)
-scripts/lib/wine32-setup.sh
-case $? in
+wait "$setup_pid"
+setup_status=$?
+cat "$setup_log"
+rm -f "$setup_log"
+case $setup_status in
     0) wine32=yes ;;
     77) wine32=no ;;
     *) wine32=no; echo "WINE32 SETUP FAILED"; failed=$((failed + 1)) ;;
 esac
-echo "wine32: setup took $(( $(date +%s) - setup_start )) s"
 
 . scripts/lib/wine-session.sh
 
 # ctest ends with "NN% tests passed, F tests failed out of T"; T counts the
 # skipped ones, listed as "(Skipped)", which are not passes.
-run_ctest() {
-    local log
-    log=$(mktemp)
-    echo "=== tests: $*"
-    ctest -j2 --timeout 600 "$@" 2>&1 | tee "$log"
-    local line
+count_results() {
+    local log=$1 what=$2 line
     line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -1)
     if [ -z "$line" ]; then
-        echo "NO TEST RESULT: $*"
+        echo "NO TEST RESULT: $what"
         failed=$((failed + 1))
     else
         local f t s
@@ -55,23 +64,43 @@ run_ctest() {
         failed=$((failed + f))
         skipped=$((skipped + s))
     fi
+}
+
+run_ctest() {
+    local log
+    log=$(mktemp)
+    echo "=== tests: $*"
+    ctest -j2 --timeout 600 "$@" 2>&1 | tee "$log"
+    count_results "$log" "$*"
     rm -f "$log"
 }
 
 run_ctest --preset native
+
+# The 32-bit Windows run goes alongside the 64-bit one, each with a display,
+# a Wine server and so a clipboard of its own; its report follows win64's.
+win32_log=$(mktemp)
+if [ "$wine32" = yes ]; then
+    (
+        wine_session_start --own-display --run scripts/wine32-run.sh "$ROOT/build/wineprefix32" ||
+            { echo "WINE32 SESSION FAILED"; exit 1; }
+        echo "=== tests run on DISPLAY=$DISPLAY with WINEPREFIX=$WINEPREFIX (Wine 10, 32-bit capable)"
+        ctest --preset win32 -j2 --timeout 600
+    ) >"$win32_log" 2>&1 &
+    win32_pid=$!
+fi
 
 wine_session_start --own-display "$ROOT/build/wineprefix"
 echo "=== tests run on DISPLAY=$DISPLAY with WINEPREFIX=$WINEPREFIX"
 run_ctest --preset win64
 wine_session_stop
 
-if [ "$wine32" = yes ] &&
-    wine_session_start --own-display --run scripts/wine32-run.sh "$ROOT/build/wineprefix32"; then
-    echo "=== tests run on DISPLAY=$DISPLAY with WINEPREFIX=$WINEPREFIX (Wine 10, 32-bit capable)"
-    run_ctest --preset win32
-    wine_session_stop
+if [ "$wine32" = yes ]; then
+    wait "$win32_pid"
+    echo "=== tests: --preset win32 (ran alongside win64)"
+    cat "$win32_log"
+    count_results "$win32_log" "--preset win32"
 else
-    [ "$wine32" = yes ] && { echo "WINE32 SESSION FAILED"; failed=$((failed + 1)); }
     # Only the static checks can run: the run tests of the i686 build, the
     # same as win64's, count as skipped.
     run_ctest --test-dir build/win32/tests/pe
@@ -79,6 +108,7 @@ else
     echo "win32: ${n:-?} tests skipped (32-bit Wine unavailable here)"
     skipped=$((skipped + ${n:-0}))
 fi
+rm -f "$win32_log"
 
 for shot in build/win64/screenshots/*.png build/win32/screenshots/*.png; do
     [ -f "$shot" ] && echo "screenshot: $ROOT/$shot"

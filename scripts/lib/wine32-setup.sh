@@ -54,7 +54,7 @@ TMP="$BASE/root.partial"
 echo "wine32: preparing Wine 10 with 32-bit support in $TREE (first time only, a few minutes)"
 # Every mount below is made in a mount namespace of its own, so none outlives
 # an interrupted setup and the removal cannot reach into the host's /proc or /dev.
-if grep -q " $TMP/" /proc/mounts; then
+if grep -qE " $TMP(/| )" /proc/mounts; then
     echo "wine32: something is still mounted under $TMP; unmount it first"
     exit 1
 fi
