@@ -49,6 +49,11 @@ mkdir -p "$BASE"
 free_kb=$(df -Pk "$BASE" | awk 'NR == 2 { print $4 }')
 [ "$free_kb" -ge $((6 * 1024 * 1024)) ] || unavailable "less than 6 GB free under build/ (it needs about 4)"
 
+# One setup at a time: a second caller waits, then finds it done.
+exec 9>"$BASE/setup.lock"
+flock 9
+[ -f "$STAMP" ] && exit 0
+
 started=$(date +%s)
 TMP="$BASE/root.partial"
 echo "wine32: preparing Wine 10 with 32-bit support in $TREE (first time only, a few minutes)"
