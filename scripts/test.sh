@@ -93,6 +93,11 @@ fi
 wine_session_start --own-display "$ROOT/build/wineprefix"
 echo "=== tests run on DISPLAY=$DISPLAY with WINEPREFIX=$WINEPREFIX"
 run_ctest --preset win64
+if [ "$wine32" != yes ]; then
+    # The i686 build's run tests are win64's; counted now, while a Wine is
+    # there should CTest want to list a test exe again.
+    n=$(ctest --preset win64 -N -R '^(core|cli|gui)\.' | sed -n 's/^Total Tests: //p')
+fi
 wine_session_stop
 
 if [ "$wine32" = yes ]; then
@@ -101,10 +106,8 @@ if [ "$wine32" = yes ]; then
     cat "$win32_log"
     count_results "$win32_log" "--preset win32"
 else
-    # Only the static checks can run: the run tests of the i686 build, the
-    # same as win64's, count as skipped.
+    # Only the static checks can run; the run tests count as skipped.
     run_ctest --test-dir build/win32/tests/pe
-    n=$(ctest --preset win64 -N -R '^(core|cli|gui)\.' | sed -n 's/^Total Tests: //p')
     echo "win32: ${n:-?} tests skipped (32-bit Wine unavailable here)"
     skipped=$((skipped + ${n:-0}))
 fi

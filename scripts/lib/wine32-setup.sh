@@ -4,7 +4,8 @@
 # Wine 10 (wine64 + wine32:i386, classic WoW64) and qemu-user, whose
 # qemu-i386 runs the i386 side. scripts/wine32-run.sh enters it.
 #
-# Idempotent: a stamp marks a finished folder, so a second call costs nothing.
+# Idempotent: a stamp marks a finished folder, so a second call costs nothing
+# beyond checking that this host allows the route.
 # The folder is built under a temporary name and renamed only when complete,
 # so an interrupted setup starts afresh next time.
 #
@@ -19,14 +20,13 @@ STAMP="$TREE/.ready"
 MIRROR="${WINE32_MIRROR:-http://deb.debian.org/debian}"
 PACKAGES="wine64 wine32:i386 qemu-user fonts-wine"
 
-[ -f "$STAMP" ] && exit 0
-
 unavailable() {
     echo "wine32: cannot run 32-bit programs here: $*"
     exit 77
 }
 
 # The route needs a private binfmt_misc inside a user namespace (Linux 6.7+).
+# Checked on every call, also with the folder there (it takes milliseconds).
 kernel=$(uname -r)
 major=${kernel%%.*}
 minor=${kernel#*.}
@@ -39,10 +39,11 @@ if ! unshare --user --map-root-user --mount true 2>/dev/null; then
 fi
 # shellcheck disable=SC2016
 if ! unshare --user --map-root-user --mount sh -c \
-        'd=$(mktemp -d) && mount -t binfmt_misc binfmt_misc "$d"; r=$?; rmdir "$d"; exit $r' \
+        'd=$(mktemp -d) || exit; mount -t binfmt_misc binfmt_misc "$d" && umount "$d"; r=$?; rmdir "$d"; exit $r' \
         2>/dev/null; then
     unavailable "binfmt_misc cannot be mounted inside a user namespace"
 fi
+[ -f "$STAMP" ] && exit 0
 [ "$(id -u)" -eq 0 ] || unavailable "installing the Wine folder needs root"
 command -v debootstrap >/dev/null || unavailable "debootstrap is missing (scripts/install-deps.sh installs it)"
 mkdir -p "$BASE"
