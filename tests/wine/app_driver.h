@@ -22,7 +22,7 @@ using Ms = std::chrono::milliseconds;
 inline constexpr Ms kStartDeadline{90000};
 // Every other wait: far beyond what any step needs, only there to end a hang.
 // The 32-bit program runs emulated in the tests: its output field takes about
-// 25 s, on a busy machine more, to take the largest table.
+// 15 to 30 s to take the largest table.
 inline constexpr Ms kDeadline{120000};
 
 // The list's items, in the order the program adds them.
