@@ -9,5 +9,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# Tests of Windows executables run through Wine (64-bit only on these hosts).
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run.sh)
+# Tests of Windows executables run through Wine: the host's wine64, or for
+# the 32-bit build the Wine of scripts/wine32-run.sh, which can run it here.
+if(NOT XP_WINE_RUN)
+  set(XP_WINE_RUN wine-run.sh)
+endif()
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/${XP_WINE_RUN})

@@ -27,6 +27,7 @@ python3
 emscripten
 nodejs
 chromium
+debootstrap
 "
 
 missing=""

@@ -21,7 +21,9 @@ using Ms = std::chrono::milliseconds;
 // Wine can take many seconds to show a first window on a busy machine.
 inline constexpr Ms kStartDeadline{90000};
 // Every other wait: far beyond what any step needs, only there to end a hang.
-inline constexpr Ms kDeadline{30000};
+// The 32-bit program runs emulated in the tests: its output field takes about
+// 15 to 30 s to take the largest table.
+inline constexpr Ms kDeadline{120000};
 
 // The list's items, in the order the program adds them.
 enum class Speed { Fast = 0, Normal = 1, Slow = 2 };
