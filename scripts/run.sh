@@ -24,7 +24,6 @@ scripts/install-deps.sh
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" --target GenerateExpTable
 EXE="$ROOT/build/$preset/bin/GenerateExpTable.exe"
-[ "$preset" = win32 ] && scripts/lib/wine32-setup.sh
 
 . scripts/lib/wine-session.sh
 headless=no

@@ -176,13 +176,8 @@ std::optional<std::string> take(Options& o, Option option, std::string_view name
 {
     switch (option) {
     case Option::Speed:
-        if (value == "fast")
-            o.speed = xptable::kFast;
-        else if (value == "normal")
-            o.speed = xptable::kNormal;
-        else if (value == "slow")
-            o.speed = xptable::kSlow;
-        else
+        o.speed = xptable::speed_from_name(value);
+        if (o.speed == 0)
             return "--speed " + shown(value) + " is not a speed; give fast, normal or slow";
         return std::nullopt;
     case Option::Levels: return read_number(name, value, o.levels);

@@ -93,9 +93,11 @@ namespace {
 
 using namespace rows;
 
+constexpr const char* kSpeedNames[] = {"fast", "normal", "slow"};
+
 // The window's header, "new LevelXP[", size, "] = {": the budget is always
 // counted on it, whatever the form or name asked for.
-constexpr std::uint64_t kHeadBytes = 12 + 5;
+constexpr std::uint64_t kHeadBytes = (sizeof "new [" - 1) + kDefaultName.size() + (sizeof "] = {" - 1);
 
 // The last level whose row stays within the limit, for a step above 0:
 // i*i*step <= kLimit exactly when i*i <= kLimit / step (integer division).
@@ -120,6 +122,19 @@ int speed_factor(int speed) noexcept
     case kSlow: return 5;
     default: return 0;
     }
+}
+
+const char* speed_name(int speed) noexcept
+{
+    return speed_factor(speed) != 0 ? kSpeedNames[speed - kFast] : "";
+}
+
+int speed_from_name(std::string_view name) noexcept
+{
+    for (int speed = kFast; speed <= kSlow; ++speed)
+        if (name == kSpeedNames[speed - kFast])
+            return speed;
+    return 0;
 }
 
 std::int64_t max_passing_levels(int speed, std::int32_t multiplier) noexcept

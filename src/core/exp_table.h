@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace xptable {
 
@@ -42,8 +43,16 @@ struct TableResult {
     std::uint64_t rows_checked = 0;   // rows looked at before the outcome
 };
 
+// The array's name when none is given: the window's own.
+inline constexpr std::string_view kDefaultName = "LevelXP";
+
 // 1, 3 or 5 for a known speed, 0 otherwise.
 int speed_factor(int speed) noexcept;
+
+// "fast", "normal", "slow" (as exptable and the JSON form spell them), and
+// back: 0 for any other word.
+const char* speed_name(int speed) noexcept;
+int speed_from_name(std::string_view name) noexcept;
 
 // Decides the outcome without building anything. Values are exact
 // (i * i * multiplier * factor never wraps), so they never decrease and the

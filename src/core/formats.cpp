@@ -54,15 +54,6 @@ bool is_letter(char c) noexcept
 
 bool is_digit(char c) noexcept { return c >= '0' && c <= '9'; }
 
-const char* speed_slug(int speed) noexcept
-{
-    switch (speed) {
-    case kFast: return "fast";
-    case kNormal: return "normal";
-    default: return "slow";
-    }
-}
-
 std::string number(std::uint64_t v) { return std::to_string(v); }
 
 // Each form is a short head made as an ordinary string, the rows (the bulk:
@@ -83,7 +74,7 @@ std::string include_head(const TextRequest& r, std::uint64_t levels)
 {
     const std::string name(r.name);
     std::string head = "// " + name + ": experience per level, speed " +
-                       speed_slug(r.table.speed) + ", levels " + number(levels) +
+                       speed_name(r.table.speed) + ", levels " + number(levels) +
                        ", multiplier " + number(static_cast<std::uint64_t>(r.table.multiplier));
     if (!r.version.empty())
         head += "; made by exptable " + std::string(r.version);
@@ -94,7 +85,7 @@ std::string include_head(const TextRequest& r, std::uint64_t levels)
 
 std::string json_head(const TextRequest& r, std::uint64_t levels)
 {
-    return "{\"speed\":\"" + std::string(speed_slug(r.table.speed)) + "\",\"levels\":" +
+    return "{\"speed\":\"" + std::string(speed_name(r.table.speed)) + "\",\"levels\":" +
            number(levels) + ",\"multiplier\":" +
            number(static_cast<std::uint64_t>(r.table.multiplier)) +
            ",\"limit\":1073741824,\"xp\":[";

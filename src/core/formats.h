@@ -15,8 +15,6 @@ namespace xptable {
 
 enum class Format { Pawn, Include, Json, Csv };
 
-// The array's name when none is given: the window's own.
-inline constexpr std::string_view kDefaultName = "LevelXP";
 // Longest array name: the Pawn compiler's symbol length.
 inline constexpr std::size_t kNameMax = 31;
 // Longest name in an include file: its guard "_NAME_included" must fit the

@@ -1,6 +1,7 @@
 #include "plot.h"
 
 #include "table_rows.h"
+#include "texts_pl.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -25,12 +26,13 @@ constexpr int kPlotHeight = kHeight - kTop - kBottom;
 constexpr std::uint64_t kMaxPoints = 2 * kPlotWidth;
 constexpr std::uint64_t kMaxMarkers = 40;
 
+// The speed as the window's list shows it.
 const char* speed_label(int speed) noexcept
 {
     switch (speed) {
-    case kFast: return "Fast Exp";
-    case kNormal: return "Normal Exp";
-    default: return "Slow Exp";
+    case kFast: return teksty::utf8::kFast;
+    case kNormal: return teksty::utf8::kNormal;
+    default: return teksty::utf8::kSlow;
     }
 }
 

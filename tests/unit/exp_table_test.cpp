@@ -184,6 +184,16 @@ TEST(TableRequests, BadRequestsBuildNothing)
     }
 }
 
+TEST(TableRequests, SpeedNamesRoundTrip)
+{
+    for (int speed : {kFast, kNormal, kSlow})
+        EXPECT_EQ(speed_from_name(speed_name(speed)), speed);
+    EXPECT_STREQ(speed_name(kNormal), "normal");
+    EXPECT_STREQ(speed_name(0), "");
+    EXPECT_EQ(speed_from_name("Fast"), 0);
+    EXPECT_EQ(speed_from_name(""), 0);
+}
+
 TEST(TableRequests, MaxPassingLevels)
 {
     EXPECT_EQ(max_passing_levels(kFast, 1), 32768);

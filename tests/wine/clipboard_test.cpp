@@ -29,23 +29,13 @@ TEST_F(ClipboardTest, CopyNeverGenerates)
     EXPECT_EQ(ClipboardText(), "");
 }
 
-struct FirstFailureCase {
-    const char* name;
-    Speed speed;
-    const wchar_t* levels;
-    const wchar_t* multiplier;
-    const std::wstring* message;
-};
-
-void PrintTo(const FirstFailureCase& c, std::ostream* os) { *os << c.name; }
-
-class FirstFailureTest : public GuiTest, public ::testing::WithParamInterface<FirstFailureCase> {};
+class FirstFailureTest : public GuiTest, public ::testing::WithParamInterface<RefusedCase> {};
 
 // A refused table leaves nothing behind: not the rows built before the
 // failing one, not the sentinel.
 TEST_P(FirstFailureTest, LeavesAnEmptyTextToCopy)
 {
-    const FirstFailureCase& c = GetParam();
+    const RefusedCase& c = GetParam();
     Fill(c.speed, c.levels, c.multiplier);
     GenerateExpecting(*c.message);
     EXPECT_EQ(app().Output(), L"");
@@ -54,7 +44,7 @@ TEST_P(FirstFailureTest, LeavesAnEmptyTextToCopy)
     EXPECT_EQ(ClipboardText(), "");
 }
 
-const FirstFailureCase kFirstFailures[] = {
+const RefusedCase kFirstFailures[] = {
     {"over_limit_at_last_row", Speed::Fast, L"32769", L"1", &kOverLimit},
     {"over_limit_at_row_one", Speed::Slow, L"1", L"858993460", &kOverLimit},
     {"too_much_text", Speed::Normal, L"2147483647", L"0", &kTooLarge},

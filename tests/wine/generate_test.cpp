@@ -2,6 +2,7 @@
 #include "gui_test.h"
 
 #include <string>
+#include <vector>
 
 namespace gui {
 namespace {
@@ -51,17 +52,6 @@ INSTANTIATE_TEST_SUITE_P(Fields, NoSpeedTest, ::testing::ValuesIn(kNoSpeedCases)
 
 // ---- Refused generations leave the last table in place -----------------------
 
-struct RefusedCase {
-    const char* name;
-    Speed speed;
-    const wchar_t* levels;
-    const wchar_t* multiplier;
-    const std::wstring* message;
-    long long rows_traced;  // trace lines this attempt adds; -1: not fixed
-};
-
-void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
-
 class RefusedTest : public GuiTest, public ::testing::WithParamInterface<RefusedCase> {};
 
 // A good table first, so "left as it was" means something.
@@ -87,47 +77,52 @@ TEST_P(RefusedTest, ShowsItsMessageAndKeepsTheLastTable)
     EXPECT_EQ(ClipboardText(), table) << "Copy must give the last complete table";
 }
 
-// Every rejected levels text, with a good multiplier beside it.
-const RefusedCase kBadLevelsCases[] = {
-    {"empty", Speed::Normal, L"", L"100", &kBadLevels, 0},
-    {"blank_before", Speed::Normal, L" 10", L"100", &kBadLevels, 0},
-    {"blank_after", Speed::Normal, L"10 ", L"100", &kBadLevels, 0},
-    {"blank_between", Speed::Normal, L"1 0", L"100", &kBadLevels, 0},
-    {"minus", Speed::Normal, L"-5", L"100", &kBadLevels, 0},
-    {"plus", Speed::Normal, L"+5", L"100", &kBadLevels, 0},
-    {"thousands_separator", Speed::Normal, L"1,000", L"100", &kBadLevels, 0},
-    {"decimal_point", Speed::Normal, L"1.5", L"100", &kBadLevels, 0},
-    {"exponent", Speed::Normal, L"1e3", L"100", &kBadLevels, 0},
-    {"polish_letter_inside", Speed::Normal, L"1ł2", L"100", &kBadLevels, 0},
-    {"polish_letter_alone", Speed::Normal, L"ż", L"100", &kBadLevels, 0},
-    {"one_past_largest", Speed::Normal, L"2147483648", L"100", &kBadLevels, 0},
-    {"wraps_to_zero", Speed::Normal, L"4294967296", L"100", &kBadLevels, 0},
-    {"wraps_to_one", Speed::Normal, L"4294967297", L"100", &kBadLevels, 0},
-    {"fifteen_digits", Speed::Normal, L"999999999999999", L"100", &kBadLevels, 0},
-    // The multiplier is bad too, but it is never read: one message only.
-    {"multiplier_also_bad", Speed::Normal, L"", L"x", &kBadLevels, 0},
+// Every text a number field must reject, whichever field holds it.
+struct BadNumber {
+    const char* name;
+    const wchar_t* text;
 };
-INSTANTIATE_TEST_SUITE_P(Levels, RefusedTest, ::testing::ValuesIn(kBadLevelsCases),
+
+const BadNumber kBadNumbers[] = {
+    {"empty", L""},
+    {"blank_before", L" 10"},
+    {"blank_after", L"10 "},
+    {"blank_between", L"1 0"},
+    {"minus", L"-5"},
+    {"plus", L"+5"},
+    {"thousands_separator", L"1,000"},
+    {"decimal_point", L"1.5"},
+    {"exponent", L"1e3"},
+    {"polish_letter_inside", L"1ł2"},
+    {"polish_letter_alone", L"ż"},
+    {"one_past_largest", L"2147483648"},
+    {"wraps_to_zero", L"4294967296"},
+    {"wraps_to_one", L"4294967297"},
+    {"fifteen_digits", L"999999999999999"},
+};
+
+// Each bad text in the levels field, with a good multiplier beside it; the
+// multiplier is never read then, so a bad one gives no second message.
+std::vector<RefusedCase> BadLevelsCases()
+{
+    std::vector<RefusedCase> cases;
+    for (const BadNumber& n : kBadNumbers)
+        cases.push_back({n.name, Speed::Normal, n.text, L"100", &kBadLevels, 0});
+    cases.push_back({"multiplier_also_bad", Speed::Normal, L"", L"x", &kBadLevels, 0});
+    return cases;
+}
+INSTANTIATE_TEST_SUITE_P(Levels, RefusedTest, ::testing::ValuesIn(BadLevelsCases()),
                          CaseName());
 
-const RefusedCase kBadMultiplierCases[] = {
-    {"empty", Speed::Fast, L"10", L"", &kBadMultiplier, 0},
-    {"blank_before", Speed::Fast, L"10", L" 5", &kBadMultiplier, 0},
-    {"blank_after", Speed::Fast, L"10", L"5 ", &kBadMultiplier, 0},
-    {"blank_between", Speed::Fast, L"10", L"1 0", &kBadMultiplier, 0},
-    {"minus", Speed::Fast, L"10", L"-5", &kBadMultiplier, 0},
-    {"plus", Speed::Fast, L"10", L"+5", &kBadMultiplier, 0},
-    {"thousands_separator", Speed::Fast, L"10", L"1,000", &kBadMultiplier, 0},
-    {"decimal_point", Speed::Fast, L"10", L"2.5", &kBadMultiplier, 0},
-    {"exponent", Speed::Fast, L"10", L"1e3", &kBadMultiplier, 0},
-    {"polish_letter_inside", Speed::Fast, L"10", L"1ś0", &kBadMultiplier, 0},
-    {"polish_letter_alone", Speed::Fast, L"10", L"ą", &kBadMultiplier, 0},
-    {"one_past_largest", Speed::Fast, L"10", L"2147483648", &kBadMultiplier, 0},
-    {"wraps_to_zero", Speed::Fast, L"10", L"4294967296", &kBadMultiplier, 0},
-    {"wraps_to_one", Speed::Fast, L"10", L"4294967297", &kBadMultiplier, 0},
-    {"fifteen_digits", Speed::Fast, L"10", L"999999999999999", &kBadMultiplier, 0},
-};
-INSTANTIATE_TEST_SUITE_P(Multiplier, RefusedTest, ::testing::ValuesIn(kBadMultiplierCases),
+// Each bad text in the multiplier field, with good levels.
+std::vector<RefusedCase> BadMultiplierCases()
+{
+    std::vector<RefusedCase> cases;
+    for (const BadNumber& n : kBadNumbers)
+        cases.push_back({n.name, Speed::Fast, L"10", n.text, &kBadMultiplier, 0});
+    return cases;
+}
+INSTANTIATE_TEST_SUITE_P(Multiplier, RefusedTest, ::testing::ValuesIn(BadMultiplierCases()),
                          CaseName());
 
 // Both fields pass; the table itself is refused. A row over the limit is

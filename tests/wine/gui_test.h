@@ -44,6 +44,18 @@ inline void ExpectMessage(const MessageBoxInfo& box, HWND main_window, const std
     EXPECT_EQ(box.buttons[0].text, L"OK");
 }
 
+// A generation the program must refuse, and the message it must give.
+struct RefusedCase {
+    const char* name;
+    Speed speed;
+    const wchar_t* levels;
+    const wchar_t* multiplier;
+    const std::wstring* message;
+    long long rows_traced = -1;  // trace lines this attempt adds; -1: not fixed
+};
+
+inline void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+
 class GuiTest : public ::testing::Test {
 protected:
     void SetUp() override { app_ = std::make_unique<App>(); }
