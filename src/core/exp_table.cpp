@@ -1,25 +1,17 @@
 #include "exp_table.h"
 
+#include "curve.h"
+#include "field_number.h"
 #include "formats.h"
 #include "table_rows.h"
 
 #include <charconv>
-#include <cmath>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 namespace xptable {
 namespace rows {
-
-std::uint64_t isqrt(std::uint64_t x) noexcept
-{
-    auto r = static_cast<std::uint64_t>(std::sqrt(static_cast<double>(x)));
-    while (r > 0 && r * r > x)
-        --r;
-    while ((r + 1) * (r + 1) <= x)
-        ++r;
-    return r;
-}
 
 std::uint64_t decimal_digits(std::uint64_t v) noexcept
 {
@@ -37,20 +29,21 @@ std::uint64_t step_of(int speed, std::int32_t multiplier) noexcept
            static_cast<std::uint64_t>(speed_factor(speed));
 }
 
-// For each power of ten, count the rows whose value reaches it, instead of
-// visiting every row.
-std::uint64_t value_digits(std::uint64_t levels, std::uint64_t step) noexcept
+// For each power of ten, find the first row that reaches it (rows never
+// decrease), instead of visiting every row.
+std::uint64_t value_digits(const RowEvaluator& value, std::uint64_t levels)
 {
     std::uint64_t digits = levels;
-    if (step == 0)
-        return digits;
     for (std::uint64_t power = 10; power <= kLimit; power *= 10) {
-        std::uint64_t squared = (power + step - 1) / step;  // least i*i reaching it
-        std::uint64_t first = isqrt(squared);
-        if (first * first < squared)
-            ++first;
-        if (first < levels)
-            digits += levels - first;
+        std::uint64_t lo = 0, hi = levels;  // the first row >= power is in [lo, hi]
+        while (lo < hi) {
+            const std::uint64_t mid = lo + (hi - lo) / 2;
+            if (value(mid) >= power)
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        digits += levels - lo;
     }
     return digits;
 }
@@ -63,23 +56,23 @@ std::uint64_t count_digits(std::uint64_t count) noexcept
     return digits;
 }
 
-std::uint64_t entry_lines_size(std::uint64_t levels, std::uint64_t step) noexcept
+std::uint64_t entry_lines_size(const Rows& rows) noexcept
 {
-    return levels / kPerLine + 1          // line feeds before rows 0, 20, 40...
-           + value_digits(levels, step)   // the values
-           + levels                       // their commas
+    return rows.levels / kPerLine + 1   // line feeds before rows 0, 20, 40...
+           + rows.digits                // the values
+           + rows.levels                // their commas
            + sizeof kClosing - 1;
 }
 
-char* write_entry_lines(char* p, char* end, std::uint64_t levels, std::uint64_t step) noexcept
+char* write_entry_lines(char* p, char* end, const Rows& rows)
 {
     std::uint64_t in_line = 0;
-    for (std::uint64_t i = 0; i < levels; ++i) {
+    for (std::uint64_t i = 0; i < rows.levels; ++i) {
         if (in_line == 0)
             *p++ = '\n';
         if (++in_line == kPerLine)
             in_line = 0;
-        p = std::to_chars(p, end, i * i * step).ptr;
+        p = std::to_chars(p, end, rows.at(i)).ptr;
         *p++ = ',';
     }
     if (in_line == 0)
@@ -99,17 +92,33 @@ constexpr const char* kSpeedNames[] = {"fast", "normal", "slow"};
 // counted on it, whatever the form or name asked for.
 constexpr std::uint64_t kHeadBytes = (sizeof "new [" - 1) + kDefaultName.size() + (sizeof "] = {" - 1);
 
-// The last level whose row stays within the limit, for a step above 0:
-// i*i*step <= kLimit exactly when i*i <= kLimit / step (integer division).
-std::uint64_t last_passing_level(std::uint64_t step) noexcept
-{
-    return isqrt(kLimit / step);
-}
+constexpr const char* kCurveNames[] = {"quadratic", "linear", "power", "exponential"};
 
 // Bytes of a passing table.
-std::uint64_t text_size(std::uint64_t levels, std::uint64_t step) noexcept
+std::uint64_t text_size(const Rows& rows) noexcept
 {
-    return kHeadBytes + decimal_digits(levels + 1) + entry_lines_size(levels, step) + 1;
+    return kHeadBytes + decimal_digits(rows.levels + 1) + entry_lines_size(rows) + 1;
+}
+
+// The largest x in [lo, hi] for which `passes` holds, given that it holds
+// for lo and, once false, stays false.
+template <class Passes>
+std::uint64_t last_passing(std::uint64_t lo, std::uint64_t hi, Passes passes)
+{
+    while (lo < hi) {
+        const std::uint64_t mid = lo + (hi - lo + 1) / 2;
+        if (passes(mid))
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return lo;
+}
+
+TableRequest with_multiplier(TableRequest request, std::uint64_t multiplier) noexcept
+{
+    request.multiplier = static_cast<std::int32_t>(multiplier);
+    return request;
 }
 
 }  // namespace
@@ -137,34 +146,100 @@ int speed_from_name(std::string_view name) noexcept
     return 0;
 }
 
-std::int64_t max_passing_levels(int speed, std::int32_t multiplier) noexcept
+const char* curve_name(Curve curve) noexcept
 {
-    const std::uint64_t step = multiplier > 0 ? step_of(speed, multiplier) : 0;
-    if (step == 0)
-        return -1;
-    return static_cast<std::int64_t>(last_passing_level(step));
+    const auto k = static_cast<std::size_t>(curve);
+    return k < std::size(kCurveNames) ? kCurveNames[k] : "";
 }
 
-TableResult check_table(const TableRequest& request, std::uint64_t budget) noexcept
+std::optional<Curve> curve_from_name(std::string_view name) noexcept
 {
-    if (speed_factor(request.speed) == 0 || request.levels < 0 || request.multiplier < 0)
+    for (std::size_t k = 0; k < std::size(kCurveNames); ++k)
+        if (name == kCurveNames[k])
+            return static_cast<Curve>(k);
+    return std::nullopt;
+}
+
+bool valid_request(const TableRequest& r) noexcept
+{
+    if (speed_factor(r.speed) == 0 || r.levels < 0 || r.multiplier < 0 || r.round < 0 ||
+        r.round > kRoundMax)
+        return false;
+    switch (r.curve) {
+    case Curve::Quadratic:
+    case Curve::Linear: return true;
+    case Curve::Power: return r.exponent >= kExponentMin && r.exponent <= kExponentMax;
+    case Curve::Exponential: return r.growth >= kGrowthMin && r.growth <= kGrowthMax;
+    }
+    return false;
+}
+
+std::uint64_t row_value(const TableRequest& request, std::uint64_t level)
+{
+    return RowEvaluator(request)(level);
+}
+
+std::int64_t max_passing_levels(const TableRequest& request)
+{
+    const RowEvaluator value(request);
+    if (value.step() == 0)
+        return -1;
+    return static_cast<std::int64_t>(last_passing(
+        0, static_cast<std::uint64_t>(kFieldMax),
+        [&](std::uint64_t levels) { return value(levels) <= kLimit; }));
+}
+
+std::int32_t max_passing_multiplier(const TableRequest& request)
+{
+    const auto levels = static_cast<std::uint64_t>(request.levels);
+    return static_cast<std::int32_t>(last_passing(
+        0, static_cast<std::uint64_t>(kFieldMax), [&](std::uint64_t m) {
+            return RowEvaluator(with_multiplier(request, m))(levels) <= kLimit;
+        }));
+}
+
+TargetResult multiplier_for_target(const TableRequest& request, std::uint64_t target)
+{
+    if (!valid_request(with_multiplier(request, 1)) || target < 1 || target > kTargetMax)
+        return {TargetStatus::BadRequest};
+    if (request.levels < 2)
+        return {TargetStatus::TooFewLevels};
+    const auto levels = static_cast<std::uint64_t>(request.levels);
+    // Both conditions only turn false as the multiplier grows.
+    auto passes = [&](std::uint64_t m) {
+        const RowEvaluator value(with_multiplier(request, m));
+        return value(levels) <= kLimit && value(levels - 1) <= target;
+    };
+    const RowEvaluator first(with_multiplier(request, 1));
+    if (first(levels) > kLimit)
+        return {TargetStatus::OverLimit};
+    if (first(levels - 1) > target)
+        return {TargetStatus::BelowFirst, 0, first(levels - 1)};
+    const std::uint64_t m = last_passing(1, static_cast<std::uint64_t>(kFieldMax), passes);
+    return {TargetStatus::Found, static_cast<std::int32_t>(m)};
+}
+
+TableResult check_table(const TableRequest& request, std::uint64_t budget)
+{
+    if (!valid_request(request))
         return {TableStatus::BadRequest};
 
     const auto levels = static_cast<std::uint64_t>(request.levels);
-    const std::uint64_t step = step_of(request.speed, request.multiplier);
+    const RowEvaluator value(request);
 
     TableResult result{TableStatus::Built};
-    if (step != 0) {
-        const std::uint64_t first_over = last_passing_level(step) + 1;
-        if (first_over <= levels) {
-            result.status = TableStatus::OverLimit;
-            result.failed_level = static_cast<std::int64_t>(first_over);
-            result.failed_value = first_over * first_over * step;
-            result.rows_checked = first_over + 1;
-            return result;
-        }
+    // Rows never decrease: the table passes when its closing row does, and
+    // otherwise fails at the first row over the limit.
+    if (value(levels) > kLimit) {
+        const std::uint64_t first_over =
+            last_passing(0, levels, [&](std::uint64_t i) { return value(i) <= kLimit; }) + 1;
+        result.status = TableStatus::OverLimit;
+        result.failed_level = static_cast<std::int64_t>(first_over);
+        result.failed_value = value(first_over);
+        result.rows_checked = first_over + 1;
+        return result;
     }
-    result.text_size = text_size(levels, step);
+    result.text_size = text_size(Rows(value, levels));
     result.rows_checked = levels + 1;
     if (result.text_size > budget) {
         result.status = TableStatus::TooLarge;

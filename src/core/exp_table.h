@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,10 +23,32 @@ inline constexpr std::uint64_t kLimit = 1073741824;
 // control needs about 4 s per MB).
 inline constexpr std::uint64_t kTextBudget = 32u * 1024u * 1024u;
 
+// The shape of the curve. MF is the multiplier times the speed's factor;
+// row i needs, before rounding to significant digits:
+enum class Curve {
+    Quadratic,    // i * i * MF (the window's table)
+    Linear,       // i * MF
+    Power,        // MF * i^P, rounded half up
+    Exponential,  // MF * ((1 + G/100)^i - 1) / (G/100), rounded half up
+};
+
+// Decimal parameters are held in tenths: exponent 25 is P = 2.5, growth 105
+// is G = 10.5 %.
+inline constexpr int kExponentMin = 10;
+inline constexpr int kExponentMax = 40;
+inline constexpr int kGrowthMin = 10;
+inline constexpr int kGrowthMax = 1000;
+inline constexpr int kRoundMax = 9;
+
+// One request flows unchanged to every writer and the plot.
 struct TableRequest {
     int speed;                // kFast, kNormal or kSlow
     std::int32_t levels;      // 0..kFieldMax; the table has levels + 1 rows
     std::int32_t multiplier;  // 0..kFieldMax
+    Curve curve = Curve::Quadratic;
+    int exponent = 20;        // Power: P in tenths, kExponentMin..kExponentMax
+    int growth = 100;         // Exponential: G in tenths of a percent, kGrowthMin..kGrowthMax
+    int round = 0;            // 1..kRoundMax significant digits; 0 keeps every digit
 };
 
 enum class TableStatus {
@@ -54,14 +77,49 @@ int speed_factor(int speed) noexcept;
 const char* speed_name(int speed) noexcept;
 int speed_from_name(std::string_view name) noexcept;
 
-// Decides the outcome without building anything. Values are exact
-// (i * i * multiplier * factor never wraps), so they never decrease and the
+// Decides the outcome without building anything, looking at a few dozen
+// rows. Values are exact (no row wraps), so they never decrease and the
 // first row above the limit is the only way a table can fail.
-TableResult check_table(const TableRequest& request,
-                        std::uint64_t budget = kTextBudget) noexcept;
+TableResult check_table(const TableRequest& request, std::uint64_t budget = kTextBudget);
 
-// The largest level count that passes, or -1 when any count does (multiplier 0).
-std::int64_t max_passing_levels(int speed, std::int32_t multiplier) noexcept;
+// "quadratic", "linear", "power", "exponential" and back.
+const char* curve_name(Curve curve) noexcept;
+std::optional<Curve> curve_from_name(std::string_view name) noexcept;
+
+// Whether the request's speed, numbers and curve parameters are in range.
+bool valid_request(const TableRequest& request) noexcept;
+
+// The exact value of row `level` (what level `level` needs), after the
+// curve's rounding and the significant digits; kHuge for anything far past
+// the limit. Every build gives the same numbers: no platform pow/exp decides
+// a rounding. The request must be valid.
+inline constexpr std::uint64_t kHuge = UINT64_MAX;
+std::uint64_t row_value(const TableRequest& request, std::uint64_t level);
+
+// The largest level count that passes the limit, or -1 when any count does
+// (multiplier 0). The text budget is not considered.
+std::int64_t max_passing_levels(const TableRequest& request);
+// The largest multiplier (0..kFieldMax) whose table passes the limit with
+// the request's levels. The text budget is not considered.
+std::int32_t max_passing_multiplier(const TableRequest& request);
+
+// Choosing the multiplier for a target: the largest M from 1 to kFieldMax
+// whose table passes the limit and whose last level (row levels - 1) needs
+// at most `target`.
+enum class TargetStatus {
+    Found,
+    TooFewLevels,  // levels below 2: the last level is level 0, always 0 points
+    OverLimit,     // even multiplier 1 breaks the limit with these levels
+    BelowFirst,    // even multiplier 1 needs more than the target at the last level
+    BadRequest,    // the request or the target is out of range
+};
+inline constexpr std::uint64_t kTargetMax = kLimit;
+struct TargetResult {
+    TargetStatus status;
+    std::int32_t multiplier = 0;   // Found: the chosen one
+    std::uint64_t last_xp = 0;     // BelowFirst: the last level's need at multiplier 1
+};
+TargetResult multiplier_for_target(const TableRequest& request, std::uint64_t target);
 
 // Builds the text. `out` is replaced only when the result is Built: after any
 // failure it still holds whatever it held before.

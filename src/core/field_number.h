@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace xptable {
@@ -24,5 +25,13 @@ struct FieldNumber {
 // Accepts one or more ASCII digits and nothing else; leading zeros are fine.
 // Never wraps: a number above kFieldMax is refused, not reduced.
 FieldNumber read_field_number(std::string_view text) noexcept;
+
+// A decimal with at most one digit after a point ("2", "2.5", "10.0"), as
+// tenths (25 for "2.5"); refused as NotDigits when it has any other form,
+// and as TooLarge above `max_tenths`. The range's low end is the caller's.
+FieldNumber read_tenths(std::string_view text, std::int32_t max_tenths) noexcept;
+
+// Tenths as the reader takes them: 25 as "2.5", 20 as "2.0".
+std::string tenths_text(std::int32_t tenths);
 
 }  // namespace xptable

@@ -1,5 +1,6 @@
 #include "formats.h"
 
+#include "field_number.h"
 #include "table_rows.h"
 
 #include <algorithm>
@@ -60,8 +61,8 @@ std::string number(std::uint64_t v) { return std::to_string(v); }
 // sized exactly, then written straight into place) and a fixed tail.
 struct Writer {
     std::string (*head)(const TextRequest&, std::uint64_t levels);
-    std::uint64_t (*rows_size)(std::uint64_t levels, std::uint64_t step) noexcept;
-    char* (*write_rows)(char* p, char* end, std::uint64_t levels, std::uint64_t step) noexcept;
+    std::uint64_t (*rows_size)(const Rows& rows) noexcept;
+    char* (*write_rows)(char* p, char* end, const Rows& rows);
     std::string_view tail;
 };
 
@@ -70,12 +71,28 @@ std::string pawn_head(const TextRequest& r, std::uint64_t levels)
     return "new " + std::string(r.name) + "[" + number(levels + 1) + "] = {";
 }
 
+// ", curve power 2.5, round 2": nothing for the window's own curve.
+std::string shape_words(const TableRequest& t)
+{
+    if (t.curve == Curve::Quadratic && t.round == 0)
+        return "";
+    std::string words = ", curve " + std::string(curve_name(t.curve));
+    if (t.curve == Curve::Power)
+        words += " " + tenths_text(t.exponent);
+    else if (t.curve == Curve::Exponential)
+        words += " " + tenths_text(t.growth) + "%";
+    if (t.round != 0)
+        words += ", round " + number(static_cast<std::uint64_t>(t.round));
+    return words;
+}
+
 std::string include_head(const TextRequest& r, std::uint64_t levels)
 {
     const std::string name(r.name);
     std::string head = "// " + name + ": experience per level, speed " +
-                       speed_name(r.table.speed) + ", levels " + number(levels) +
-                       ", multiplier " + number(static_cast<std::uint64_t>(r.table.multiplier));
+                       speed_name(r.table.speed) + shape_words(r.table) + ", levels " +
+                       number(levels) + ", multiplier " +
+                       number(static_cast<std::uint64_t>(r.table.multiplier));
     if (!r.version.empty())
         head += "; made by exptable " + std::string(r.version);
     head += "\n#if defined _" + name + "_included\n\t#endinput\n#endif\n#define _" + name +
@@ -85,22 +102,30 @@ std::string include_head(const TextRequest& r, std::uint64_t levels)
 
 std::string json_head(const TextRequest& r, std::uint64_t levels)
 {
-    return "{\"speed\":\"" + std::string(speed_name(r.table.speed)) + "\",\"levels\":" +
-           number(levels) + ",\"multiplier\":" +
-           number(static_cast<std::uint64_t>(r.table.multiplier)) +
-           ",\"limit\":1073741824,\"xp\":[";
+    const TableRequest& t = r.table;
+    std::string head = "{\"speed\":\"" + std::string(speed_name(t.speed)) + "\",\"levels\":" +
+                       number(levels) + ",\"multiplier\":" +
+                       number(static_cast<std::uint64_t>(t.multiplier)) + ",\"curve\":\"" +
+                       curve_name(t.curve) + "\"";
+    if (t.curve == Curve::Power)
+        head += ",\"exponent\":" + tenths_text(t.exponent);
+    else if (t.curve == Curve::Exponential)
+        head += ",\"growth\":" + tenths_text(t.growth);
+    if (t.round != 0)
+        head += ",\"round\":" + number(static_cast<std::uint64_t>(t.round));
+    return head + ",\"limit\":1073741824,\"xp\":[";
 }
 
 // "value," for each row, then the closing entry.
-std::uint64_t json_rows_size(std::uint64_t levels, std::uint64_t step) noexcept
+std::uint64_t json_rows_size(const Rows& rows) noexcept
 {
-    return value_digits(levels, step) + levels + (sizeof kClosing - 1);
+    return rows.digits + rows.levels + (sizeof kClosing - 1);
 }
 
-char* write_json_rows(char* p, char* end, std::uint64_t levels, std::uint64_t step) noexcept
+char* write_json_rows(char* p, char* end, const Rows& rows)
 {
-    for (std::uint64_t i = 0; i < levels; ++i) {
-        p = std::to_chars(p, end, i * i * step).ptr;
+    for (std::uint64_t i = 0; i < rows.levels; ++i) {
+        p = std::to_chars(p, end, rows.at(i)).ptr;
         *p++ = ',';
     }
     return put(p, kClosing);
@@ -109,21 +134,21 @@ char* write_json_rows(char* p, char* end, std::uint64_t levels, std::uint64_t st
 // RFC 4180: CRLF after every record.
 std::string csv_head(const TextRequest&, std::uint64_t) { return "level,xp\r\n"; }
 
-std::uint64_t csv_rows_size(std::uint64_t levels, std::uint64_t step) noexcept
+std::uint64_t csv_rows_size(const Rows& rows) noexcept
 {
-    return count_digits(levels + 1) + value_digits(levels, step) + 3 * (levels + 1) +
+    return count_digits(rows.levels + 1) + rows.digits + 3 * (rows.levels + 1) +
            (sizeof kClosing - 1);
 }
 
-char* write_csv_rows(char* p, char* end, std::uint64_t levels, std::uint64_t step) noexcept
+char* write_csv_rows(char* p, char* end, const Rows& rows)
 {
-    for (std::uint64_t i = 0; i < levels; ++i) {
+    for (std::uint64_t i = 0; i < rows.levels; ++i) {
         p = std::to_chars(p, end, i).ptr;
         *p++ = ',';
-        p = std::to_chars(p, end, i * i * step).ptr;
+        p = std::to_chars(p, end, rows.at(i)).ptr;
         p = put(p, "\r\n");
     }
-    p = std::to_chars(p, end, levels).ptr;
+    p = std::to_chars(p, end, rows.levels).ptr;
     *p++ = ',';
     p = put(p, kClosing);
     return put(p, "\r\n");
@@ -154,6 +179,8 @@ const char* format_name(Format format) noexcept { return info(format).name; }
 
 const char* format_extension(Format format) noexcept { return info(format).extension; }
 
+bool uses_name(Format format) noexcept { return format == Format::Pawn || format == Format::Include; }
+
 NameStatus check_array_name(std::string_view name, Format format) noexcept
 {
     if (name.empty())
@@ -175,17 +202,19 @@ NameStatus check_array_name(std::string_view name, Format format) noexcept
 
 TableResult build_text(const TextRequest& request, std::string& out, std::uint64_t budget)
 {
-    if (check_array_name(request.name, request.format) != NameStatus::Ok)
+    if (uses_name(request.format) &&
+        check_array_name(request.name, request.format) != NameStatus::Ok)
         return {TableStatus::BadRequest};
     TableResult result = check_table(request.table, budget);
     if (result.status != TableStatus::Built)
         return result;
 
     const auto levels = static_cast<std::uint64_t>(request.table.levels);
-    const std::uint64_t step = step_of(request.table.speed, request.table.multiplier);
+    const RowEvaluator value(request.table);
+    const Rows rows(value, levels);
     const Writer writer = writer_for(request.format);
 
-    const std::uint64_t rows_size = writer.rows_size(levels, step);
+    const std::uint64_t rows_size = writer.rows_size(rows);
     std::string text;
     std::uint64_t size = 0;
     try {
@@ -198,7 +227,7 @@ TableResult build_text(const TextRequest& request, std::string& out, std::uint64
         return result;
     }
     char* p = text.data() + (size - rows_size - writer.tail.size());
-    p = writer.write_rows(p, text.data() + text.size(), levels, step);
+    p = writer.write_rows(p, text.data() + text.size(), rows);
     put(p, writer.tail.data(), writer.tail.size());
 
     result.text_size = size;

@@ -27,6 +27,9 @@ const char* format_name(Format format) noexcept;
 // A fitting file name extension, without the dot: "pwn", "inc", "json", "csv".
 const char* format_extension(Format format) noexcept;
 
+// Whether the form writes the array's name at all (JSON and CSV do not).
+bool uses_name(Format format) noexcept;
+
 enum class NameStatus {
     Ok,
     Empty,
@@ -43,13 +46,13 @@ NameStatus check_array_name(std::string_view name, Format format = Format::Pawn)
 struct TextRequest {
     TableRequest table;
     Format format = Format::Pawn;
-    std::string_view name = kDefaultName;  // must pass check_array_name for the format
+    std::string_view name = kDefaultName;  // must pass check_array_name where the form uses it
     std::string_view version = "";         // the program's, for the include's first line
 };
 
 // Builds the text in the chosen form. Refuses exactly what build_table
-// refuses (the limit, the text budget, a bad request); a bad name is a
-// BadRequest. `out` is replaced only when the result is Built.
+// refuses (the limit, the text budget, a bad request); a bad name, where
+// the form uses one, is a BadRequest. `out` is replaced only when the result is Built.
 TableResult build_text(const TextRequest& request, std::string& out,
                        std::uint64_t budget = kTextBudget);
 

@@ -1,11 +1,14 @@
 #include "plot.h"
 
+#include "field_number.h"
 #include "table_rows.h"
 #include "texts_pl.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 #include <new>
+#include <utility>
 
 namespace xptable {
 namespace {
@@ -13,18 +16,16 @@ namespace {
 using namespace rows;
 
 // The picture's frame, in SVG user units (pixels at 100 %).
-constexpr int kWidth = 720;
-constexpr int kHeight = 440;
 constexpr int kLeft = 104;   // room for "1,073,741,824"
-constexpr int kRight = 44;  // room for the last level label
+constexpr int kRight = 44;   // room for the last level label
 constexpr int kTop = 48;
 constexpr int kBottom = 56;
-constexpr int kPlotWidth = kWidth - kLeft - kRight;
-constexpr int kPlotHeight = kHeight - kTop - kBottom;
-// Beyond this many points the curve is drawn from a sample: two points per
-// pixel column keep the shape of a monotone curve.
-constexpr std::uint64_t kMaxPoints = 2 * kPlotWidth;
 constexpr std::uint64_t kMaxMarkers = 40;
+
+struct Frame {
+    int width, height;
+    int plot_width, plot_height;
+};
 
 // The speed as the window's list shows it.
 const char* speed_label(int speed) noexcept
@@ -36,15 +37,42 @@ const char* speed_label(int speed) noexcept
     }
 }
 
-// 1,234,567
-std::string grouped(std::uint64_t v)
+// Replaces each {key} of `pattern` with its value.
+std::string fill(std::string_view pattern,
+                 std::initializer_list<std::pair<std::string_view, std::string>> values)
 {
-    std::string digits = std::to_string(v);
     std::string out;
-    for (std::size_t k = 0; k < digits.size(); ++k) {
-        if (k > 0 && (digits.size() - k) % 3 == 0)
-            out += ',';
-        out += digits[k];
+    for (std::size_t k = 0; k < pattern.size();) {
+        bool replaced = false;
+        if (pattern[k] == '{') {
+            for (const auto& [key, value] : values) {
+                if (pattern.compare(k + 1, key.size(), key) == 0 &&
+                    pattern.substr(k + 1 + key.size(), 1) == "}") {
+                    out += value;
+                    k += key.size() + 2;
+                    replaced = true;
+                    break;
+                }
+            }
+        }
+        if (!replaced)
+            out += pattern[k++];
+    }
+    return out;
+}
+
+// Text for SVG content: the labels may come from a page.
+std::string escaped(std::string_view text)
+{
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
     }
     return out;
 }
@@ -78,15 +106,15 @@ Axis axis_for(std::uint64_t largest, std::uint64_t most) noexcept
     return {top, step};
 }
 
-double x_of(std::uint64_t level, const Axis& a) noexcept
+double x_of(std::uint64_t level, const Axis& a, const Frame& f) noexcept
 {
-    return kLeft + static_cast<double>(level) / static_cast<double>(a.top) * kPlotWidth;
+    return kLeft + static_cast<double>(level) / static_cast<double>(a.top) * f.plot_width;
 }
 
-double y_of(std::uint64_t xp, const Axis& a) noexcept
+double y_of(std::uint64_t xp, const Axis& a, const Frame& f) noexcept
 {
-    return kTop + kPlotHeight -
-           static_cast<double>(xp) / static_cast<double>(a.top) * kPlotHeight;
+    return kTop + f.plot_height -
+           static_cast<double>(xp) / static_cast<double>(a.top) * f.plot_height;
 }
 
 // The levels drawn: all rows when they are few, else an even sample that
@@ -98,76 +126,81 @@ std::uint64_t sampled_level(std::uint64_t k, std::uint64_t points, std::uint64_t
     return (k * (rows - 1) + (points - 1) / 2) / (points - 1);
 }
 
-std::string svg(const TableRequest& request)
+std::string svg(const TableRequest& request, const Frame& f, const PlotLabels& labels)
 {
     const auto levels = static_cast<std::uint64_t>(request.levels);
-    const std::uint64_t step = step_of(request.speed, request.multiplier);
+    const RowEvaluator value(request);
+    const Rows rows(value, levels);
     const std::uint64_t last_row = levels > 0 ? levels - 1 : 0;
-    const Axis xs = axis_for(last_row, 8);
-    const Axis ys = axis_for(last_row * last_row * step, 6);
+    // About one level label per 70 pixels.
+    const Axis xs = axis_for(last_row, static_cast<std::uint64_t>(std::max(2, f.plot_width / 70)));
+    const Axis ys = axis_for(rows.at(last_row), 6);
+    const std::string_view sep = labels.group;
 
-    const std::string title = std::string(speed_label(request.speed)) + ", " +
-                              grouped(levels) + (levels == 1 ? " level" : " levels") +
-                              ", multiplier " + grouped(static_cast<std::uint64_t>(request.multiplier));
+    const std::string title = escaped(plot_title(request, labels));
+    const std::string width = std::to_string(f.width);
+    const std::string height = std::to_string(f.height);
 
     std::string s;
     s.reserve(64 * 1024);
     s += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    s += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(kWidth) +
-         "\" height=\"" + std::to_string(kHeight) + "\" viewBox=\"0 0 " +
-         std::to_string(kWidth) + " " + std::to_string(kHeight) +
+    s += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + width + "\" height=\"" + height +
+         "\" viewBox=\"0 0 " + width + " " + height +
          "\" font-family=\"DejaVu Sans, Arial, sans-serif\" font-size=\"12\">\n";
-    s += "<title>Experience per level: " + title + "</title>\n";
+    s += "<title>" + escaped(labels.description) + title + "</title>\n";
     s += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
-    s += "<text x=\"" + std::to_string(kWidth / 2) +
+    s += "<text x=\"" + std::to_string(f.width / 2) +
          "\" y=\"24\" text-anchor=\"middle\" font-size=\"15\" font-weight=\"bold\">" + title +
          "</text>\n";
 
     // Grid and ticks.
     const std::string left = std::to_string(kLeft);
-    const std::string right = std::to_string(kLeft + kPlotWidth);
-    const std::string bottom = std::to_string(kTop + kPlotHeight);
+    const std::string right = std::to_string(kLeft + f.plot_width);
+    const std::string bottom = std::to_string(kTop + f.plot_height);
     s += "<g class=\"y-ticks\" stroke=\"#e0e0e0\">\n";
     for (std::uint64_t v = 0; v <= ys.top; v += ys.step) {
-        const std::string y = fixed1(y_of(v, ys));
+        const std::string y = fixed1(y_of(v, ys, f));
         s += "<line x1=\"" + left + "\" y1=\"" + y + "\" x2=\"" + right + "\" y2=\"" + y + "\"/>\n";
     }
     s += "</g>\n<g class=\"y-labels\" text-anchor=\"end\">\n";
     for (std::uint64_t v = 0; v <= ys.top; v += ys.step)
-        s += "<text x=\"" + std::to_string(kLeft - 6) + "\" y=\"" + fixed1(y_of(v, ys) + 4) +
-             "\">" + grouped(v) + "</text>\n";
+        s += "<text x=\"" + std::to_string(kLeft - 6) + "\" y=\"" + fixed1(y_of(v, ys, f) + 4) +
+             "\">" + escaped(grouped(v, sep)) + "</text>\n";
     s += "</g>\n<g class=\"x-labels\" text-anchor=\"middle\">\n";
     for (std::uint64_t v = 0; v <= xs.top; v += xs.step) {
-        const std::string x = fixed1(x_of(v, xs));
+        const std::string x = fixed1(x_of(v, xs, f));
         s += "<line x1=\"" + x + "\" y1=\"" + bottom + "\" x2=\"" + x + "\" y2=\"" +
-             std::to_string(kTop + kPlotHeight + 5) + "\" stroke=\"#000000\"/>\n";
-        s += "<text x=\"" + x + "\" y=\"" + std::to_string(kTop + kPlotHeight + 19) + "\">" +
-             grouped(v) + "</text>\n";
+             std::to_string(kTop + f.plot_height + 5) + "\" stroke=\"#000000\"/>\n";
+        s += "<text x=\"" + x + "\" y=\"" + std::to_string(kTop + f.plot_height + 19) + "\">" +
+             escaped(grouped(v, sep)) + "</text>\n";
     }
     s += "</g>\n";
 
     // Axes and their names.
     s += "<path class=\"axes\" d=\"M" + left + " " + std::to_string(kTop) + "V" + bottom + "H" +
          right + "\" fill=\"none\" stroke=\"#000000\"/>\n";
-    s += "<text x=\"" + std::to_string(kLeft + kPlotWidth / 2) + "\" y=\"" +
-         std::to_string(kHeight - 10) + "\" text-anchor=\"middle\">Level</text>\n";
-    s += "<text x=\"14\" y=\"" + std::to_string(kTop + kPlotHeight / 2) +
+    s += "<text x=\"" + std::to_string(kLeft + f.plot_width / 2) + "\" y=\"" +
+         std::to_string(f.height - 10) + "\" text-anchor=\"middle\">" +
+         escaped(labels.level_axis) + "</text>\n";
+    s += "<text x=\"14\" y=\"" + std::to_string(kTop + f.plot_height / 2) +
          "\" text-anchor=\"middle\" transform=\"rotate(-90 14 " +
-         std::to_string(kTop + kPlotHeight / 2) + ")\">XP</text>\n";
+         std::to_string(kTop + f.plot_height / 2) + ")\">" + escaped(labels.xp_axis) + "</text>\n";
 
     // The curve. Its exact numbers ride along in data-xp ("level,xp ..."),
     // so anything reading the picture gets the table's values, not pixels.
-    const std::uint64_t points = std::min(levels, kMaxPoints);
+    // Past two points per pixel column it is drawn from a sample, which keeps
+    // the shape of a curve that never falls.
+    const std::uint64_t points = std::min(levels, 2 * static_cast<std::uint64_t>(f.plot_width));
     std::string pixels;
     std::string values;
     for (std::uint64_t k = 0; k < points; ++k) {
         const std::uint64_t level = sampled_level(k, points, levels);
-        const std::uint64_t xp = level * level * step;
+        const std::uint64_t xp = rows.at(level);
         if (k > 0) {
             pixels += ' ';
             values += ' ';
         }
-        pixels += fixed1(x_of(level, xs)) + "," + fixed1(y_of(xp, ys));
+        pixels += fixed1(x_of(level, xs, f)) + "," + fixed1(y_of(xp, ys, f));
         values += std::to_string(level) + "," + std::to_string(xp);
     }
     s += "<polyline class=\"curve\" points=\"" + pixels + "\" data-xp=\"" + values +
@@ -176,29 +209,74 @@ std::string svg(const TableRequest& request)
     if (points <= kMaxMarkers) {
         s += "<g class=\"markers\" fill=\"#1f5fbf\">\n";
         for (std::uint64_t level = 0; level < points; ++level)
-            s += "<circle cx=\"" + fixed1(x_of(level, xs)) + "\" cy=\"" +
-                 fixed1(y_of(level * level * step, ys)) + "\" r=\"3\"/>\n";
+            s += "<circle cx=\"" + fixed1(x_of(level, xs, f)) + "\" cy=\"" +
+                 fixed1(y_of(rows.at(level), ys, f)) + "\" r=\"3\"/>\n";
         s += "</g>\n";
     }
 
     // The closing entry is the cap, not a step of the curve: noted, not drawn.
     s += "<text class=\"closing\" data-level=\"" + std::to_string(levels) +
          "\" data-xp=\"1073741824\" x=\"" + right + "\" y=\"" + std::to_string(kTop - 8) +
-         "\" text-anchor=\"end\" fill=\"#555555\">level " + grouped(levels) +
-         " (closing entry): 1,073,741,824</text>\n";
+         "\" text-anchor=\"end\" fill=\"#555555\">" +
+         escaped(fill(labels.closing,
+                      {{"level", grouped(levels, sep)}, {"xp", grouped(kLimit, sep)}})) +
+         "</text>\n";
     s += "</svg>\n";
     return s;
 }
 
 }  // namespace
 
-TableResult build_plot(const TableRequest& request, std::string& out, std::uint64_t budget)
+std::string grouped(std::uint64_t value, std::string_view separator)
+{
+    const std::string digits = std::to_string(value);
+    std::string out;
+    for (std::size_t k = 0; k < digits.size(); ++k) {
+        if (k > 0 && (digits.size() - k) % 3 == 0)
+            out += separator;
+        out += digits[k];
+    }
+    return out;
+}
+
+std::string plot_title(const TableRequest& request, const PlotLabels& labels)
+{
+    std::string shape;
+    if (request.curve != Curve::Quadratic || request.round != 0) {
+        switch (request.curve) {
+        case Curve::Quadratic: shape = labels.quadratic; break;
+        case Curve::Linear: shape = labels.linear; break;
+        case Curve::Power:
+            shape = fill(labels.power, {{"exponent", tenths_text(request.exponent)}});
+            break;
+        case Curve::Exponential:
+            shape = fill(labels.exponential, {{"growth", tenths_text(request.growth)}});
+            break;
+        }
+        shape = ", " + shape;
+        if (request.round != 0)
+            shape += ", " + fill(labels.round, {{"digits", std::to_string(request.round)}});
+    }
+    const auto levels = static_cast<std::uint64_t>(request.levels);
+    return fill(levels == 1 ? labels.title_one_level : labels.title,
+                {{"speed", speed_label(request.speed)},
+                 {"levels", grouped(levels, labels.group)},
+                 {"multiplier", grouped(static_cast<std::uint64_t>(request.multiplier), labels.group)},
+                 {"shape", shape}});
+}
+
+TableResult build_plot(const TableRequest& request, std::string& out, const PlotOptions& options,
+                       std::uint64_t budget)
 {
     TableResult result = check_table(request, budget);
     if (result.status != TableStatus::Built)
         return result;
+    const int width = std::clamp(options.width, kPlotMinWidth, kPlotMaxWidth);
+    const int height = std::clamp(options.height, 200, kPlotMaxWidth);
+    const Frame frame{width, height, width - kLeft - kRight, height - kTop - kBottom};
+    const PlotLabels english;
     try {
-        std::string picture = svg(request);
+        std::string picture = svg(request, frame, options.labels ? *options.labels : english);
         result.text_size = picture.size();
         out.swap(picture);
     } catch (const std::bad_alloc&) {

@@ -1,0 +1,241 @@
+// Each row's exact value. Power and exponential rows are irrational in
+// general; a floating-point estimate with a proven error bound picks the
+// whole number, and only when it lands within that bound of a half does
+// exact integer arithmetic decide. The estimate uses nothing but +, -, *, /
+// and frexp/ldexp (no platform pow, exp or log, whose last bits differ
+// between C libraries), and whatever its last bits, the decision is exact:
+// every build gives the same numbers.
+#include "curve.h"
+
+#include "big_number.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace xptable {
+namespace {
+
+constexpr double kLn2Hi = 6.93147180369123816490e-01;  // ln 2 split so j * kLn2Hi is exact
+constexpr double kLn2Lo = 1.90821492927058770002e-10;
+constexpr double kInvLn2 = 1.44269504088896338700e+00;
+
+// 1/1, 1/3, 1/5 ... for atanh's series, and 1/k! for exp's.
+struct Coefficients {
+    double odd[24];
+    double factorial[21];
+};
+
+constexpr Coefficients make_coefficients()
+{
+    Coefficients c{};
+    for (int j = 0; j < 24; ++j)
+        c.odd[j] = 1.0 / (2 * j + 1);
+    double f = 1;
+    for (int k = 0; k < 21; ++k) {
+        if (k > 0)
+            f *= k;
+        c.factorial[k] = 1.0 / f;
+    }
+    return c;
+}
+
+constexpr Coefficients kC = make_coefficients();
+
+// 2 atanh(s) = ln((1 + s) / (1 - s)), for |s| <= 1/3.
+double two_atanh(double s) noexcept
+{
+    const double s2 = s * s;
+    double sum = 0;
+    for (int j = 23; j >= 0; --j)
+        sum = sum * s2 + kC.odd[j];
+    return 2 * s * sum;
+}
+
+// ln x, x > 0 and finite; relative error a few units in the last place.
+double log_estimate(double x) noexcept
+{
+    int e = 0;
+    double m = std::frexp(x, &e);  // exact: x = m * 2^e, m in [0.5, 1)
+    if (m < 0.70710678118654752440) {
+        m *= 2;
+        --e;
+    }
+    const double ed = e;
+    return ed * kLn2Hi + (ed * kLn2Lo + two_atanh((m - 1) / (m + 1)));
+}
+
+// e^r for |r| <= 0.35.
+double exp_reduced(double r) noexcept
+{
+    double sum = 0;
+    for (int k = 20; k >= 0; --k)
+        sum = sum * r + kC.factorial[k];
+    return sum;
+}
+
+double exp_estimate(double y) noexcept
+{
+    if (y > 709)
+        return std::numeric_limits<double>::infinity();
+    const double j = std::floor(y * kInvLn2 + 0.5);
+    const double r = (y - j * kLn2Hi) - j * kLn2Lo;
+    return std::ldexp(exp_reduced(r), static_cast<int>(j));
+}
+
+// e^y - 1 without the cancellation near 0.
+double expm1_estimate(double y) noexcept
+{
+    if (std::fabs(y) >= 0.5)
+        return exp_estimate(y) - 1;
+    double sum = 0;
+    for (int k = 20; k >= 1; --k)
+        sum = sum * y + kC.factorial[k];
+    return sum * y;
+}
+
+// The nearest whole number, half up, of a value estimated as `x` from an
+// exponent `y` (the error grows with |y|). `at_least(h)` says exactly
+// whether the value is at least h / 2.
+template <class AtLeast>
+std::uint64_t round_exactly(double x, double y, AtLeast at_least)
+{
+    // The estimates' relative error stays below (|y| + 2) * 8 units of 2^-52;
+    // this bound is 32 times that.
+    const double margin = x * ((std::fabs(y) + 4) * 0x1p-44) + 0x1p-40;
+    if (!(x - margin <= static_cast<double>(kValueCap)))
+        return kHuge;
+    const double t = x + 0.5;
+    auto n = static_cast<std::uint64_t>(t);
+    const double frac = t - static_cast<double>(n);
+    if (frac < margin)
+        while (n > 0 && !at_least(2 * n - 1))
+            --n;
+    if (frac > 1 - margin)
+        while (at_least(2 * n + 1))
+            ++n;
+    return n > kValueCap ? kHuge : n;
+}
+
+std::uint64_t gcd(std::uint64_t a, std::uint64_t b) noexcept
+{
+    while (b != 0) {
+        const std::uint64_t t = a % b;
+        a = b;
+        b = t;
+    }
+    return a;
+}
+
+// a * b, or kHuge past kValueCap.
+std::uint64_t capped_product(std::uint64_t a, std::uint64_t b) noexcept
+{
+    if (a == 0 || b == 0)
+        return 0;
+    return a > kValueCap / b ? kHuge : a * b;
+}
+
+}  // namespace
+
+std::uint64_t round_significant(std::uint64_t value, int digits) noexcept
+{
+    if (digits <= 0 || value == kHuge)
+        return value;
+    std::uint64_t scale = 1;
+    for (std::uint64_t v = value; v >= 10; v /= 10)
+        scale *= 10;
+    for (int d = 1; d < digits && scale > 1; ++d)
+        scale /= 10;
+    if (scale == 1)
+        return value;
+    const std::uint64_t rounded = (value + scale / 2) / scale * scale;
+    return rounded > kValueCap ? kHuge : rounded;
+}
+
+RowEvaluator::RowEvaluator(const TableRequest& request) noexcept
+    : curve_(request.curve),
+      mf_(static_cast<std::uint64_t>(request.multiplier < 0 ? 0 : request.multiplier) *
+          static_cast<std::uint64_t>(speed_factor(request.speed))),
+      round_(request.round),
+      closed_form_((request.curve == Curve::Quadratic || request.curve == Curve::Linear) &&
+                   request.round == 0)
+{
+    if (curve_ == Curve::Power) {
+        tenths_ = request.exponent;
+        const auto t = static_cast<std::uint64_t>(request.exponent);
+        const std::uint64_t g = gcd(t, 10);
+        p_ = t / g;
+        q_ = 10 / g;
+    } else if (curve_ == Curve::Exponential) {
+        const auto k = static_cast<std::uint64_t>(request.growth);
+        const std::uint64_t g = gcd(1000 + k, 1000);
+        u_ = (1000 + k) / g;
+        v_ = 1000 / g;
+        growth_ = static_cast<double>(k) / 1000;
+        // ln(1 + g) = 2 atanh(g / (2 + g)); g / (2 + g) <= 1/3.
+        log_ratio_ = two_atanh(growth_ / (2 + growth_));
+    }
+}
+
+std::uint64_t RowEvaluator::operator()(std::uint64_t level) const
+{
+    return round_significant(curve_value(level), round_);
+}
+
+std::uint64_t RowEvaluator::curve_value(std::uint64_t level) const
+{
+    if (level == 0 || mf_ == 0)
+        return 0;
+    switch (curve_) {
+    case Curve::Quadratic:
+        return level > kValueCap ? kHuge : capped_product(capped_product(level, level), mf_);
+    case Curve::Linear: return capped_product(level, mf_);
+    case Curve::Power: return power_value(level);
+    case Curve::Exponential: return exponential_value(level);
+    }
+    return kHuge;
+}
+
+std::uint64_t RowEvaluator::power_value(std::uint64_t level) const
+{
+    // MF * level^P: from level^p's size alone, it is past the cap.
+    if (level > kValueCap)
+        return kHuge;
+    const double y = tenths_ * log_estimate(static_cast<double>(level)) / 10;
+    const double x = static_cast<double>(mf_) * exp_estimate(y);
+    return round_exactly(x, y, [&](std::uint64_t half_twice) {
+        return power_at_least(level, half_twice);
+    });
+}
+
+bool RowEvaluator::power_at_least(std::uint64_t level, std::uint64_t half_twice) const
+{
+    // MF * level^(p/q) >= h / 2  <=>  (2 MF)^q * level^p >= h^q
+    return BigNumber::power(2 * mf_, q_) * BigNumber::power(level, p_) >=
+           BigNumber::power(half_twice, q_);
+}
+
+std::uint64_t RowEvaluator::exponential_value(std::uint64_t level) const
+{
+    const double y = static_cast<double>(level) * log_ratio_;
+    if (y > 709)
+        return kHuge;
+    const double x = static_cast<double>(mf_) * expm1_estimate(y) / growth_;
+    return round_exactly(x, y, [&](std::uint64_t half_twice) {
+        return exponential_at_least(level, half_twice);
+    });
+}
+
+bool RowEvaluator::exponential_at_least(std::uint64_t level, std::uint64_t half_twice) const
+{
+    // With 1 + g = u / v, row i is MF * (u^i - v^i) / (v^(i-1) * (u - v)), so
+    // it is at least h / 2 exactly when 2 MF (u^i - v^i) >= h (u - v) v^(i-1).
+    BigNumber lhs = BigNumber::power(u_, level);
+    lhs -= BigNumber::power(v_, level);
+    lhs *= 2 * mf_;
+    BigNumber rhs = BigNumber::power(v_, level - 1);
+    rhs *= half_twice * (u_ - v_);
+    return lhs >= rhs;
+}
+
+}  // namespace xptable

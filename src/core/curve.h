@@ -1,0 +1,49 @@
+// Inside the core: each row's exact value for every curve, with the
+// per-request constants worked out once.
+#pragma once
+
+#include "exp_table.h"
+
+#include <cstdint>
+
+namespace xptable {
+
+// Values above this are only ever reported as kHuge: no row that matters
+// (the first one over the limit included) comes near it.
+inline constexpr std::uint64_t kValueCap = std::uint64_t{1} << 36;
+
+class RowEvaluator {
+public:
+    explicit RowEvaluator(const TableRequest& request) noexcept;
+    // Row `level`'s final value, or kHuge past kValueCap.
+    std::uint64_t operator()(std::uint64_t level) const;
+    // i * i * step or i * step, with no rounding to digits: the writers'
+    // fast path.
+    bool closed_form() const noexcept { return closed_form_; }
+    std::uint64_t step() const noexcept { return mf_; }
+    bool square() const noexcept { return curve_ == Curve::Quadratic; }
+
+private:
+    std::uint64_t curve_value(std::uint64_t level) const;
+    std::uint64_t power_value(std::uint64_t level) const;
+    std::uint64_t exponential_value(std::uint64_t level) const;
+    // Whether the exact value is at least half_twice / 2.
+    bool power_at_least(std::uint64_t level, std::uint64_t half_twice) const;
+    bool exponential_at_least(std::uint64_t level, std::uint64_t half_twice) const;
+
+    Curve curve_;
+    std::uint64_t mf_;
+    int round_;
+    bool closed_form_;
+    // Power: P = p / q in lowest terms.
+    std::uint64_t p_ = 1, q_ = 1;
+    int tenths_ = 10;
+    // Exponential: 1 + G/100 = u / v in lowest terms, and ln(1 + G/100).
+    std::uint64_t u_ = 1, v_ = 1;
+    double growth_ = 0, log_ratio_ = 0;
+};
+
+// Rounds half up to `digits` significant digits (0: unchanged).
+std::uint64_t round_significant(std::uint64_t value, int digits) noexcept;
+
+}  // namespace xptable
