@@ -1,60 +1,200 @@
-// Every text the window and the web page show, in one place, as UTF-8.
-// The window takes wide copies of the same literals (L"" "..." is one wide
-// literal), so its letters read right whatever the system's ANSI code page.
+// Every text the window, the web page and the plot show, in one place, as
+// UTF-8: X(name, Polish, English). The Polish column is the window's own; the
+// English one says the same plainly, for the page in English and the plot's
+// default labels. The window takes wide copies of the Polish literals
+// (L"" "..." is one wide literal), so its letters read right whatever the
+// system's ANSI code page.
 #pragma once
 
-// X(name, UTF-8 text)
+// The window's texts (the page shows them too).
 #define XP_TEKSTY(X)                                                                   \
-    X(kTytulOkna, "Generate Exp Table")                                                \
-    X(kFast, "Fast Exp")                                                               \
-    X(kNormal, "Normal Exp")                                                           \
-    X(kSlow, "Slow Exp")                                                               \
-    X(kGeneruj, "Generuj Tabele")                                                      \
-    X(kKopiuj, "Copy to Clipboard")                                                    \
-    X(kRodzajBicia, "Rodzaj bicia expa")                                               \
-    X(kIleLeveli, "Ile leveli")                                                        \
-    X(kMnoznik, "Mnożnik")                                                             \
-    X(kLiczbaCalkowita, "Liczba całkowita")                                            \
-    X(kAutor, "Programmed by Kestam")                                                  \
-    X(kTytulKomunikatu, "Hhihih")                                                      \
-    X(kBrakSzybkosci, "Nie wybrałeś szybkości bicia expa!")                            \
-    X(kZleLevele, "Nie poprawna ilosc leveli")                                         \
-    X(kZlyMnoznik, "Mnożnik jest do niczego")                                          \
+    X(kTytulOkna, "Generate Exp Table", "Generate Exp Table")                          \
+    X(kFast, "Fast Exp", "Fast Exp")                                                   \
+    X(kNormal, "Normal Exp", "Normal Exp")                                             \
+    X(kSlow, "Slow Exp", "Slow Exp")                                                   \
+    X(kGeneruj, "Generuj Tabele", "Generate Table")                                    \
+    X(kKopiuj, "Copy to Clipboard", "Copy to Clipboard")                               \
+    X(kRodzajBicia, "Rodzaj bicia expa", "Exp speed")                                  \
+    X(kIleLeveli, "Ile leveli", "Number of levels")                                    \
+    X(kMnoznik, "Mnożnik", "Multiplier")                                               \
+    X(kLiczbaCalkowita, "Liczba całkowita", "Whole number")                            \
+    X(kAutor, "Programmed by Kestam", "Programmed by Kestam")                          \
+    X(kTytulKomunikatu, "Hhihih", "Message")                                           \
+    X(kBrakSzybkosci, "Nie wybrałeś szybkości bicia expa!",                            \
+      "You have not chosen an exp speed!")                                             \
+    X(kZleLevele, "Nie poprawna ilosc leveli", "Wrong number of levels")               \
+    X(kZlyMnoznik, "Mnożnik jest do niczego", "The multiplier is not valid")           \
     X(kBladTabeli,                                                                     \
       "Wystapił błąd (Zmniejsz liczbę leveli , ustaw inny mnożnik lub zmień szybkośc " \
-      "bicia expa)")                                                                   \
+      "bicia expa)",                                                                   \
+      "An error occurred (lower the number of levels, choose another multiplier or "   \
+      "change the exp speed)")                                                         \
     X(kTabelaGotowa,                                                                   \
       "Skopiuj teraz tabelke za pomocą prawego klawisza myszy lub za pomocą "          \
-      "przycisku Copy to Clipboard")                                                   \
-    X(kZaMaloPamieci, "Za mało pamięci na tak dużą tabelę (zmniejsz liczbę leveli)")   \
-    X(kSchowekBlad, "Nie udało się skopiować tabeli do schowka")
+      "przycisku Copy to Clipboard",                                                   \
+      "Copy the table now with the right mouse button or with the Copy to Clipboard "  \
+      "button")                                                                        \
+    X(kZaMaloPamieci, "Za mało pamięci na tak dużą tabelę (zmniejsz liczbę leveli)",   \
+      "Not enough memory for a table this large (lower the number of levels)")        \
+    X(kSchowekBlad, "Nie udało się skopiować tabeli do schowka",                       \
+      "Could not copy the table to the clipboard")
 
-// Only the web page's additions: its format choice, array name, Download
-// button, plot and the note on a table too long to show whole.
+// Only the web page's: its format, array name, curve fields, Download, plot,
+// language switch, the note on a table too long to show whole, and the line
+// of detail under a message. {name} marks a value the page fills in.
 #define XP_TEKSTY_STRONY(X)                                                            \
-    X(kFormat, "Format")                                                               \
-    X(kTabela, "Tabela")                                                               \
-    X(kNazwaTablicy, "Nazwa tablicy")                                                  \
-    X(kPobierz, "Download")                                                            \
+    X(kFormat, "Format", "Format")                                                     \
+    X(kTabela, "Tabela", "Table")                                                      \
+    X(kNazwaTablicy, "Nazwa tablicy", "Array name")                                    \
+    X(kNazwaNieuzywana, "Nie używana w formatach json i csv",                          \
+      "Not used by json and csv")                                                      \
+    X(kPobierz, "Download", "Download")                                                \
+    X(kPobierzWykres, "Pobierz wykres (SVG)", "Download plot (SVG)")                   \
+    X(kKopiujLink, "Kopiuj link", "Copy link")                                         \
+    X(kSkopiowano, "Skopiowano", "Copied")                                             \
+    X(kJezyk, "Język", "Language")                                                     \
+    X(kPolski, "Polski", "Polski")                                                     \
+    X(kAngielski, "English", "English")                                                \
+    X(kKrzywa, "Krzywa", "Curve")                                                      \
+    X(kKrzywaKwadratowa, "Kwadratowa (jak w oknie)", "Quadratic (as the window)")      \
+    X(kKrzywaLiniowa, "Liniowa", "Linear")                                             \
+    X(kKrzywaPotegowa, "Potęgowa", "Power")                                            \
+    X(kKrzywaWykladnicza, "Wykładnicza", "Exponential")                                \
+    X(kWykladnik, "Wykładnik", "Exponent")                                             \
+    X(kWykladnikZakres, "Od 1.0 do 4.0", "1.0 to 4.0")                                 \
+    X(kWzrost, "Wzrost na level (%)", "Growth per level (%)")                          \
+    X(kWzrostZakres, "Od 1.0 do 100.0", "1.0 to 100.0")                                \
+    X(kZaokraglenie, "Cyfry znaczące", "Significant digits")                           \
+    X(kZaokraglenieZakres, "Od 1 do 9, puste: bez zaokrąglania",                       \
+      "1 to 9, empty: no rounding")                                                    \
+    X(kCel, "Exp ostatniego levelu", "XP of the last level")                           \
+    X(kCelOpis, "Puste albo cel: wtedy mnożnik dobiera się sam",                       \
+      "Empty, or a target: the multiplier is then chosen for it")                      \
+    X(kZlaKrzywa, "Nie ma takiej krzywej", "No such curve")                            \
+    X(kZlyFormat, "Nie ma takiego formatu", "No such format")                          \
+    X(kZlyWykladnik, "Wykładnik jest do niczego", "The exponent is not valid")         \
+    X(kZlyWzrost, "Wzrost jest do niczego", "The growth is not valid")                 \
+    X(kZleZaokraglenie, "Nie poprawna ilosc cyfr", "Wrong number of digits")           \
+    X(kZlyCel, "Cel jest do niczego", "The target is not valid")                       \
+    X(kCelNieosiagalny, "Tego celu nie da się osiągnąć", "This target cannot be met")  \
     X(kZlaNazwa,                                                                       \
       "Nie poprawna nazwa tablicy (litera lub _ na początku, potem litery, cyfry i _, " \
-      "najwyżej 31 znaków, 21 dla formatu inc, nie słowo kluczowe Pawn)")             \
-    X(kWykres, "Wykres: ile expa potrzeba na każdy level")                             \
+      "najwyżej 31 znaków, 21 dla formatu inc, nie słowo kluczowe Pawn)",              \
+      "Wrong array name (a letter or _ first, then letters, digits and _, at most 31 " \
+      "characters, 21 for the inc format, not a Pawn keyword)")                        \
+    X(kWykres, "Wykres: ile expa potrzeba na każdy level",                             \
+      "Plot: how much XP each level needs")                                            \
+    X(kWykresKlawisze, "Wskaż wykres albo użyj strzałek, by odczytać level",           \
+      "Point at the plot or use the arrow keys to read a level")                       \
+    X(kWykresOpis, "{title}; ostatni level {level}: {xp} expa",                        \
+      "{title}; last level {level}: {xp} XP")                                          \
+    X(kPodpowiedz, "Level {level}: {xp} expa, o {step} więcej niż poprzedni",          \
+      "Level {level}: {xp} XP, {step} more than the previous level")                   \
+    X(kPoprzedniaTabela, "Poprzednia tabela (ta nowa się nie udała)",                  \
+      "Previous table (the new one failed)")                                           \
     X(kPoczatekTabeli,                                                                 \
       "Pole pokazuje tylko początek tabeli ({shown} z {total}); Copy to Clipboard i "  \
-      "Download dają całą tabelę.")
+      "Download dają całą tabelę.",                                                    \
+      "The field shows only the start of the table ({shown} of {total}); Copy to "     \
+      "Clipboard and Download give the whole table.")                                  \
+    X(kGrupa, "\u00a0", ",")                                                           \
+    X(kDziesietny, ",", ".")                                                           \
+    X(kSzczegolSzybkosc, "Wybierz Fast, Normal albo Slow Exp z listy.",                \
+      "Choose Fast, Normal or Slow Exp from the list.")                                \
+    X(kSzczegolLiczba, "Podaj liczbę całkowitą od {min} do {max}, same cyfry.",        \
+      "Give a whole number from {min} to {max}, digits only.")                         \
+    X(kSzczegolLiczbaLubPuste,                                                         \
+      "Podaj liczbę całkowitą od {min} do {max}, same cyfry, albo zostaw puste.",      \
+      "Give a whole number from {min} to {max}, digits only, or leave it empty.")      \
+    X(kSzczegolDziesietna,                                                             \
+      "Podaj liczbę od {min} do {max}, najwyżej jedna cyfra po kropce.",               \
+      "Give a number from {min} to {max}, with at most one digit after the point.")    \
+    X(kSzczegolLimit,                                                                  \
+      "Level {level} potrzebuje {value} expa, a limit to {limit}. Przejdzie najwyżej " \
+      "{levels} leveli z tym mnożnikiem albo mnożnik najwyżej {multiplier} przy tej "  \
+      "ilości leveli.",                                                                \
+      "Level {level} needs {value} XP, over the limit of {limit}. At most {levels} "   \
+      "levels pass with this multiplier, or a multiplier of at most {multiplier} with " \
+      "these levels.")                                                                 \
+    X(kSzczegolLimitLevele,                                                            \
+      "Level {level} potrzebuje {value} expa, a limit to {limit}. Przejdzie najwyżej " \
+      "{levels} leveli z tym mnożnikiem; mniejszy mnożnik nie wystarczy.",             \
+      "Level {level} needs {value} XP, over the limit of {limit}. At most {levels} "   \
+      "levels pass with this multiplier; no smaller multiplier is enough.")            \
+    X(kSzczegolRozmiar,                                                                \
+      "Tabela zajęłaby {size} bajtów, więcej niż {budget} MiB, które buduje ta "       \
+      "strona; zmieści się najwyżej {levels} leveli.",                                 \
+      "The table would take {size} bytes, more than the {budget} MiB this page "       \
+      "builds; at most {levels} levels fit.")                                          \
+    X(kSzczegolPamiec, "Tabela ma {size} bajtów, a przeglądarce zabrakło pamięci.",    \
+      "The table takes {size} bytes and the browser ran out of memory.")               \
+    X(kSzczegolCelLevele,                                                              \
+      "Cel wymaga co najmniej 2 leveli: przy mniejszej ilości ostatni jest level 0, "  \
+      "który zawsze potrzebuje 0 expa.",                                               \
+      "A target needs at least 2 levels: with fewer, the last level is level 0, "      \
+      "which always needs 0 XP.")                                                      \
+    X(kSzczegolCelLimit,                                                               \
+      "Już mnożnik 1 przekracza limit przy {levels} levelach; przejdzie najwyżej "     \
+      "{max} leveli.",                                                                 \
+      "Even multiplier 1 breaks the limit with {levels} levels; at most {max} levels " \
+      "pass.")                                                                         \
+    X(kSzczegolCelMaly,                                                                \
+      "Już mnożnik 1 daje {xp} expa na ostatnim levelu, więcej niż cel {target}.",     \
+      "Even multiplier 1 gives {xp} XP at the last level, more than the target "       \
+      "{target}.")                                                                     \
+    X(kSzczegolNazwaPusta, "Nazwa jest pusta.", "The name is empty.")                  \
+    X(kSzczegolNazwaDluga, "Nazwa ma więcej niż 31 znaków.",                           \
+      "The name is longer than 31 characters.")                                        \
+    X(kSzczegolNazwaZnak,                                                              \
+      "Nazwa musi zaczynać się literą lub _, a dalej mieć tylko litery, cyfry i _.",   \
+      "The name must start with a letter or _, then hold only letters, digits and _.") \
+    X(kSzczegolNazwaSlowo, "To słowo Pawn zostawia dla siebie.",                       \
+      "Pawn keeps this word for itself.")                                              \
+    X(kSzczegolNazwaInc,                                                               \
+      "Dla formatu inc najwyżej 21 znaków: strażnik _{name}_included musi zmieścić "   \
+      "się w 31.",                                                                     \
+      "At most 21 characters for inc: the guard _{name}_included must fit in 31.")
+
+// The plot's words, as PlotLabels takes them (see plot.h for the templates).
+#define XP_TEKSTY_WYKRESU(X)                                                           \
+    X(kWykresTytul, "{speed}, ilość leveli: {levels}, mnożnik: {multiplier}{shape}",   \
+      "{speed}, {levels} levels, multiplier {multiplier}{shape}")                      \
+    X(kWykresTytulJeden, "{speed}, ilość leveli: 1, mnożnik: {multiplier}{shape}",     \
+      "{speed}, 1 level, multiplier {multiplier}{shape}")                              \
+    X(kWykresTytulOpis, "Exp na każdy level: ", "Experience per level: ")              \
+    X(kWykresOsLevel, "Level", "Level")                                                \
+    X(kWykresOsXp, "Exp", "XP")                                                        \
+    X(kWykresZamkniecie, "level {level} (wpis zamykający): {xp}",                      \
+      "level {level} (closing entry): {xp}")                                           \
+    X(kWykresKwadratowa, "kwadratowa", "quadratic")                                    \
+    X(kWykresLiniowa, "liniowa", "linear")                                             \
+    X(kWykresPotegowa, "potęgowa {exponent}", "power {exponent}")                      \
+    X(kWykresWykladnicza, "wykładnicza {growth}%", "exponential {growth}%")            \
+    X(kWykresZaokraglenie, "cyfry znaczące: {digits}", "round {digits}")
 
 namespace teksty {
 
-#define XP_WIDE(nazwa, tekst) inline constexpr wchar_t nazwa[] = L"" tekst;
+// The window's: wide, Polish.
+#define XP_WIDE(nazwa, pl, en) inline constexpr wchar_t nazwa[] = L"" pl;
 XP_TEKSTY(XP_WIDE)
 #undef XP_WIDE
 
+// UTF-8, Polish.
 namespace utf8 {
-#define XP_NARROW(nazwa, tekst) inline constexpr char nazwa[] = tekst;
+#define XP_NARROW(nazwa, pl, en) inline constexpr char nazwa[] = pl;
 XP_TEKSTY(XP_NARROW)
 XP_TEKSTY_STRONY(XP_NARROW)
+XP_TEKSTY_WYKRESU(XP_NARROW)
 #undef XP_NARROW
 }  // namespace utf8
+
+// UTF-8, English.
+namespace en {
+#define XP_NARROW(nazwa, pl, en) inline constexpr char nazwa[] = en;
+XP_TEKSTY(XP_NARROW)
+XP_TEKSTY_STRONY(XP_NARROW)
+XP_TEKSTY_WYKRESU(XP_NARROW)
+#undef XP_NARROW
+}  // namespace en
 
 }  // namespace teksty

@@ -1,5 +1,9 @@
-// The page's side of the core: the window's Generate chain, its texts, and
-// the page's extras (format, array name, plot), exported through embind.
+// The page's side of the core: the window's Generate chain with the page's
+// extra fields, every text in both languages, the plot and the exact rows
+// for the plot's tip, exported through embind.
+//
+// Outcomes name their texts (message and detail) by key, with the numbers
+// apart, so the page can show them again in the other language.
 #include "exp_table.h"
 #include "field_number.h"
 #include "formats.h"
@@ -8,92 +12,315 @@
 
 #include <emscripten/bind.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <string>
+#include <utility>
 
 namespace {
+
+using emscripten::val;
 
 // The last text and picture built, until the page has read them out through
 // a view (see `built`). Passing a table of tens of MB as a bound std::string
 // would copy it into an unchecked allocation; a view costs no memory at all.
 std::string g_text;
 std::string g_svg;
+// The table on screen: the plot, its tip and its description read it.
+xptable::TableRequest g_shown{};
+bool g_has_shown = false;
 
-struct Outcome {
-    bool built = false;
-    std::string message;    // what the status line shows, in every case
-    std::string extension;  // built: the format's file extension
-    int levels = 0;         // built: the numbers read, for its plot
-    int multiplier = 0;
+bool polish(const std::string& lang)
+{
+    return lang == "pl";
+}
+
+xptable::PlotLabels plot_labels(const std::string& lang)
+{
+    if (!polish(lang))
+        return {};  // English: the core's defaults, from the same list
+    xptable::PlotLabels l;
+    l.title = teksty::utf8::kWykresTytul;
+    l.title_one_level = teksty::utf8::kWykresTytulJeden;
+    l.description = teksty::utf8::kWykresTytulOpis;
+    l.level_axis = teksty::utf8::kWykresOsLevel;
+    l.xp_axis = teksty::utf8::kWykresOsXp;
+    l.closing = teksty::utf8::kWykresZamkniecie;
+    l.quadratic = teksty::utf8::kWykresKwadratowa;
+    l.linear = teksty::utf8::kWykresLiniowa;
+    l.power = teksty::utf8::kWykresPotegowa;
+    l.exponential = teksty::utf8::kWykresWykladnicza;
+    l.round = teksty::utf8::kWykresZaokraglenie;
+    l.group = teksty::utf8::kGrupa;
+    return l;
+}
+
+// What Generate says: a message key, the field at fault, and a detail key
+// with its numbers (as digits; the page groups the large ones).
+class Outcome {
+public:
+    Outcome() : o_(val::object()), params_(val::object())
+    {
+        o_.set("built", false);
+        o_.set("field", std::string());
+        o_.set("detail", std::string());
+        o_.set("params", params_);
+    }
+    Outcome& message(const char* key) { o_.set("message", std::string(key)); return *this; }
+    Outcome& field(const char* id) { o_.set("field", std::string(id)); return *this; }
+    Outcome& detail(const char* key) { o_.set("detail", std::string(key)); return *this; }
+    Outcome& param(const char* name, const std::string& v) { params_.set(name, v); return *this; }
+    Outcome& param(const char* name, std::uint64_t v) { return param(name, std::to_string(v)); }
+    Outcome& param(const char* name, std::int64_t v) { return param(name, std::to_string(v)); }
+    Outcome& param(const char* name, int v) { return param(name, std::to_string(v)); }
+    Outcome& set(const char* name, val v) { o_.set(name, std::move(v)); return *this; }
+    val done() { return o_; }
+
+private:
+    val o_;
+    val params_;
 };
 
-Outcome refused(const char* message)
+#define KEY(name) #name
+
+val refused(const char* message, const char* field, const char* detail = "")
 {
     Outcome o;
-    o.message = message;
-    return o;
+    return o.message(message).field(field).detail(detail).done();
 }
 
-const char* failure_message(xptable::TableStatus status)
+val whole_range(const char* message, const char* field, std::int64_t min, std::int64_t max,
+                bool may_be_empty = false)
 {
-    return status == xptable::TableStatus::TooLarge ? teksty::utf8::kZaMaloPamieci
-                                                    : teksty::utf8::kBladTabeli;
+    Outcome o;
+    o.message(message).field(field).param("min", min).param("max", max);
+    o.detail(may_be_empty ? KEY(kSzczegolLiczbaLubPuste) : KEY(kSzczegolLiczba));
+    return o.done();
 }
 
-// The window's chain, in its order: speed, levels, multiplier, then the
-// table. The array name is the page's own field, checked last of the inputs.
-// `speed` is the list's choice: 0 while its empty first entry is selected.
-Outcome generate(int speed, const std::string& levels, const std::string& multiplier,
-                 const std::string& format, const std::string& name)
+std::string field(const val& fields, const char* name)
 {
+    const val v = fields[name];
+    return v.isString() ? v.as<std::string>() : std::string();
+}
+
+// A decimal field in tenths within [min, max]; 0 when it is not.
+int read_decimal(const std::string& text, int min, int max)
+{
+    const xptable::FieldNumber n = xptable::read_tenths(text, max);
+    return n.status == xptable::FieldStatus::Ok && n.value >= min ? n.value : 0;
+}
+
+// The largest level count whose text fits the budget (the request's failed).
+std::int64_t largest_fitting(xptable::TextRequest request)
+{
+    std::int32_t lo = 0;
+    std::int32_t hi = request.table.levels;
+    while (lo + 1 < hi) {
+        const std::int32_t mid = lo + (hi - lo) / 2;
+        request.table.levels = mid;
+        if (xptable::check_table(request.table).status == xptable::TableStatus::Built)
+            lo = mid;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+val table_failure(const xptable::TextRequest& request, const xptable::TableResult& r)
+{
+    using xptable::TableStatus;
+    Outcome o;
+    o.field("levels");
+    if (r.status == TableStatus::OverLimit) {
+        const std::int32_t most = xptable::max_passing_multiplier(request.table);
+        o.message(KEY(kBladTabeli))
+            .detail(most > 0 ? KEY(kSzczegolLimit) : KEY(kSzczegolLimitLevele))
+            .param("level", r.failed_level)
+            .param("value", r.failed_value)
+            .param("limit", xptable::kLimit)
+            .param("levels", xptable::max_passing_levels(request.table))
+            .param("multiplier", static_cast<std::int64_t>(most));
+    } else if (r.status == TableStatus::TooLarge) {
+        o.message(KEY(kZaMaloPamieci)).param("size", r.text_size);
+        if (r.text_size > xptable::kTextBudget)
+            o.detail(KEY(kSzczegolRozmiar))
+                .param("budget", xptable::kTextBudget >> 20)
+                .param("levels", largest_fitting(request));
+        else
+            o.detail(KEY(kSzczegolPamiec));
+    } else {
+        o.message(KEY(kBladTabeli));
+    }
+    return o.done();
+}
+
+const char* name_detail(xptable::NameStatus status)
+{
+    switch (status) {
+    case xptable::NameStatus::Empty: return KEY(kSzczegolNazwaPusta);
+    case xptable::NameStatus::TooLong: return KEY(kSzczegolNazwaDluga);
+    case xptable::NameStatus::Keyword: return KEY(kSzczegolNazwaSlowo);
+    case xptable::NameStatus::TooLongForInclude: return KEY(kSzczegolNazwaInc);
+    default: return KEY(kSzczegolNazwaZnak);
+    }
+}
+
+// The window's chain, in its order: speed, levels, multiplier (not when a
+// target chooses it), then the page's fields (curve parameters, round,
+// target, format, name), then the table. Every field is the text as typed;
+// `speed` is the list's value, "0" while its empty first entry is chosen.
+val generate(const val& fields)
+{
+    const int speed = std::atoi(field(fields, "speed").c_str());
     if (xptable::speed_factor(speed) == 0)
-        return refused(teksty::utf8::kBrakSzybkosci);
-    const xptable::FieldNumber lv = xptable::read_field_number(levels);
+        return refused(KEY(kBrakSzybkosci), "speed", KEY(kSzczegolSzybkosc));
+    const xptable::FieldNumber lv = xptable::read_field_number(field(fields, "levels"));
     if (lv.status != xptable::FieldStatus::Ok)
-        return refused(teksty::utf8::kZleLevele);
-    const xptable::FieldNumber mn = xptable::read_field_number(multiplier);
-    if (mn.status != xptable::FieldStatus::Ok)
-        return refused(teksty::utf8::kZlyMnoznik);
-    const auto chosen = xptable::format_from_name(format);
-    if (!chosen)
-        return refused(teksty::utf8::kBladTabeli);
-    if (xptable::check_array_name(name, *chosen) != xptable::NameStatus::Ok)
-        return refused(teksty::utf8::kZlaNazwa);
+        return whole_range(KEY(kZleLevele), "levels", 0, xptable::kFieldMax);
+    const std::string target_text = field(fields, "target");
+    const bool by_target = !target_text.empty();
+    xptable::FieldNumber mn{xptable::FieldStatus::Ok, 1};
+    if (!by_target) {
+        mn = xptable::read_field_number(field(fields, "multiplier"));
+        if (mn.status != xptable::FieldStatus::Ok)
+            return whole_range(KEY(kZlyMnoznik), "multiplier", 0, xptable::kFieldMax);
+    }
 
-    const xptable::TableRequest table{speed, lv.value, mn.value};
+    xptable::TableRequest table{speed, lv.value, mn.value};
+    const auto curve = xptable::curve_from_name(field(fields, "curve"));
+    if (!curve)
+        return refused(KEY(kZlaKrzywa), "curve");
+    table.curve = *curve;
+    if (table.curve == xptable::Curve::Power) {
+        table.exponent = read_decimal(field(fields, "exponent"), xptable::kExponentMin,
+                                      xptable::kExponentMax);
+        if (table.exponent == 0) {
+            Outcome o;
+            o.message(KEY(kZlyWykladnik)).field("exponent").detail(KEY(kSzczegolDziesietna));
+            o.param("min", xptable::tenths_text(xptable::kExponentMin));
+            o.param("max", xptable::tenths_text(xptable::kExponentMax));
+            return o.done();
+        }
+    } else if (table.curve == xptable::Curve::Exponential) {
+        table.growth = read_decimal(field(fields, "growth"), xptable::kGrowthMin,
+                                    xptable::kGrowthMax);
+        if (table.growth == 0) {
+            Outcome o;
+            o.message(KEY(kZlyWzrost)).field("growth").detail(KEY(kSzczegolDziesietna));
+            o.param("min", xptable::tenths_text(xptable::kGrowthMin));
+            o.param("max", xptable::tenths_text(xptable::kGrowthMax));
+            return o.done();
+        }
+    }
+    const std::string round_text = field(fields, "round");
+    if (!round_text.empty()) {
+        const xptable::FieldNumber r = xptable::read_field_number(round_text);
+        if (r.status != xptable::FieldStatus::Ok || r.value < 1 || r.value > xptable::kRoundMax)
+            return whole_range(KEY(kZleZaokraglenie), "round", 1, xptable::kRoundMax, true);
+        table.round = r.value;
+    }
+    if (by_target) {
+        const xptable::FieldNumber t = xptable::read_field_number(target_text);
+        if (t.status != xptable::FieldStatus::Ok || t.value < 1 ||
+            static_cast<std::uint64_t>(t.value) > xptable::kTargetMax)
+            return whole_range(KEY(kZlyCel), "target", 1,
+                               static_cast<std::int64_t>(xptable::kTargetMax), true);
+        const xptable::TargetResult found = xptable::multiplier_for_target(
+            table, static_cast<std::uint64_t>(t.value));
+        Outcome o;
+        o.message(KEY(kCelNieosiagalny)).field("target");
+        switch (found.status) {
+        case xptable::TargetStatus::Found: table.multiplier = found.multiplier; break;
+        case xptable::TargetStatus::TooFewLevels: return o.detail(KEY(kSzczegolCelLevele)).done();
+        case xptable::TargetStatus::OverLimit: {
+            xptable::TableRequest one = table;
+            one.multiplier = 1;
+            return o.detail(KEY(kSzczegolCelLimit))
+                .param("levels", static_cast<std::int64_t>(table.levels))
+                .param("max", xptable::max_passing_levels(one))
+                .done();
+        }
+        case xptable::TargetStatus::BelowFirst:
+            return o.detail(KEY(kSzczegolCelMaly))
+                .param("xp", found.last_xp)
+                .param("target", static_cast<std::int64_t>(t.value))
+                .done();
+        default: return o.done();
+        }
+    }
+
+    const auto format = xptable::format_from_name(field(fields, "format"));
+    if (!format)
+        return refused(KEY(kZlyFormat), "format");
+    // The name is part of the Pawn forms only: JSON and CSV do not use it.
+    const bool named = *format == xptable::Format::Pawn || *format == xptable::Format::Include;
+    const std::string name = named ? field(fields, "name") : std::string(xptable::kDefaultName);
+    const xptable::NameStatus name_status = xptable::check_array_name(name, *format);
+    if (name_status != xptable::NameStatus::Ok) {
+        Outcome o;
+        o.message(KEY(kZlaNazwa)).field("name").detail(name_detail(name_status)).param("name", name);
+        return o.done();
+    }
+
     xptable::TextRequest request;
     request.table = table;
-    request.format = *chosen;
+    request.format = *format;
     request.name = name;
     request.version = XP_VERSION;
-
-    Outcome o;
     const xptable::TableResult text = xptable::build_text(request, g_text);
     if (text.status != xptable::TableStatus::Built)
-        return refused(failure_message(text.status));
-    o.built = true;
-    o.message = teksty::utf8::kTabelaGotowa;
-    o.extension = xptable::format_extension(*chosen);
-    o.levels = lv.value;
-    o.multiplier = mn.value;
-    return o;
+        return table_failure(request, text);
+    g_shown = table;
+    g_has_shown = true;
+    Outcome o;
+    o.message(KEY(kTabelaGotowa));
+    o.set("built", val(true));
+    o.set("extension", val(std::string(xptable::format_extension(*format))));
+    o.set("multiplier", val(std::to_string(table.multiplier)));
+    o.set("levels", val(table.levels));
+    return o.done();
 }
 
-// The curve of a table `generate` has built, drawn after the table is shown
-// so a large table appears without waiting for its picture. False when it
-// cannot be drawn (memory ran out).
-bool plot(int speed, int levels, int multiplier)
+// The curve of the table on screen, `width` pixels wide, with the labels
+// of `lang`; drawn after the table is shown so a large table appears without
+// waiting for its picture. False when it cannot be drawn (memory ran out).
+bool plot(int width, const std::string& lang)
 {
-    return xptable::build_plot({speed, levels, multiplier}, g_svg).status ==
-           xptable::TableStatus::Built;
+    if (!g_has_shown)
+        return false;
+    const xptable::PlotLabels labels = plot_labels(lang);
+    xptable::PlotOptions options;
+    options.width = width < xptable::kPlotMinWidth   ? xptable::kPlotMinWidth
+                    : width > xptable::kPlotMaxWidth ? xptable::kPlotMaxWidth
+                                                     : width;
+    options.labels = &labels;
+    return xptable::build_plot(g_shown, g_svg, options).status == xptable::TableStatus::Built;
+}
+
+// What level `level` of the table on screen needs, exactly as its text says
+// (the plot may be drawn from a sample); -1 outside the table.
+double row(double level)
+{
+    if (!g_has_shown || !(level >= 0) || level >= g_shown.levels)
+        return -1;
+    const std::uint64_t v = xptable::row_value(g_shown, static_cast<std::uint64_t>(level));
+    return v == xptable::kHuge ? -1 : static_cast<double>(v);
+}
+
+// The plot's title line for the table on screen, in `lang`.
+std::string title(const std::string& lang)
+{
+    return g_has_shown ? xptable::plot_title(g_shown, plot_labels(lang)) : std::string();
 }
 
 // A view of the text (`what` "text") or picture ("svg") just built; valid
 // until the next call into the module, so the page decodes it at once.
-emscripten::val built(const std::string& what)
+val built(const std::string& what)
 {
     const std::string& s = what == "svg" ? g_svg : g_text;
-    return emscripten::val(emscripten::typed_memory_view(
-        s.size(), reinterpret_cast<const unsigned char*>(s.data())));
+    return val(emscripten::typed_memory_view(s.size(),
+                                             reinterpret_cast<const unsigned char*>(s.data())));
 }
 
 // Frees what `built` showed, once the page holds its own copy.
@@ -103,14 +330,24 @@ void release()
     std::string().swap(g_svg);
 }
 
-// Every text by its name, for the page to fill in its labels and messages.
-emscripten::val texts()
+// Every text by its name in `lang` ("pl" or "en"), for the page's labels,
+// messages and details.
+val texts(const std::string& lang)
 {
-    emscripten::val all = emscripten::val::object();
-#define XP_SET(nazwa, tekst) all.set(#nazwa, std::string(teksty::utf8::nazwa));
-    XP_TEKSTY(XP_SET)
-    XP_TEKSTY_STRONY(XP_SET)
+    val all = val::object();
+    if (polish(lang)) {
+#define XP_SET(nazwa, polski, angielski) all.set(#nazwa, std::string(teksty::utf8::nazwa));
+        XP_TEKSTY(XP_SET)
+        XP_TEKSTY_STRONY(XP_SET)
+        XP_TEKSTY_WYKRESU(XP_SET)
 #undef XP_SET
+    } else {
+#define XP_SET(nazwa, polski, angielski) all.set(#nazwa, std::string(teksty::en::nazwa));
+        XP_TEKSTY(XP_SET)
+        XP_TEKSTY_STRONY(XP_SET)
+        XP_TEKSTY_WYKRESU(XP_SET)
+#undef XP_SET
+    }
     return all;
 }
 
@@ -118,14 +355,10 @@ emscripten::val texts()
 
 EMSCRIPTEN_BINDINGS(exptable)
 {
-    emscripten::value_object<Outcome>("Outcome")
-        .field("built", &Outcome::built)
-        .field("message", &Outcome::message)
-        .field("extension", &Outcome::extension)
-        .field("levels", &Outcome::levels)
-        .field("multiplier", &Outcome::multiplier);
     emscripten::function("generate", &generate);
     emscripten::function("plot", &plot);
+    emscripten::function("row", &row);
+    emscripten::function("title", &title);
     emscripten::function("built", &built);
     emscripten::function("release", &release);
     emscripten::function("texts", &texts);

@@ -1,6 +1,7 @@
 // The page's behaviour, appended to the runtime's code: fills the texts from
-// the core, runs Generate through it, and keeps the last table built for the
-// output field, Copy, Download and the plot.
+// the core in the chosen language, runs Generate through it, keeps the last
+// table built for the output field, Copy, Download and the plot, reads the
+// plot back under the pointer, and keeps the inputs in the address.
 (function () {
   'use strict';
 
@@ -12,23 +13,100 @@
   // give the whole text.
   const SHOW_LINES = 2000;
   const SHOW_BYTES = 512 * 1024;
+  // The plot is drawn for its container, but never wider than exptable's
+  // picture, so a wide screen gets exptable's very bytes.
+  const PLOT_MAX = 720;
+  const PLOT_MIN = 280;
+  const LANG_KEY = 'exptable-lang';
+  const SPEEDS = { fast: '1', normal: '2', slow: '3' };
+  const DEFAULTS = { curve: 'quadratic', format: 'pawn', name: 'LevelXP', exponent: '2.0', growth: '10.0' };
+  // Detail numbers shown grouped; the others (ranges, advised counts) are
+  // shown as digits to type.
+  const GROUPED = new Set(['value', 'limit', 'xp', 'target', 'size']);
 
   const $ = (id) => document.getElementById(id);
+  const decoder = new TextDecoder();
+  const byLanguage = {};
+  let lang = 'pl';
   let texts = null;
   // Before any table the window copies the empty text; so does the page.
-  let current = { text: '', extension: 'pwn', base: 'levelxp' };
-  let plotUrl = null;
-  let generation = 0;  // a plot drawn late belongs to the latest table only
-  const decoder = new TextDecoder();
+  let current = { text: '', extension: 'pwn', base: 'levelxp', svg: null, width: 0 };
+  let shown = null;      // the table on screen: { levels }
+  let outcome = null;    // the last outcome shown, to show again in another language
+  let cut = null;        // the note on a cut output: { shown, total } bytes
+  let tipLevel = null;   // the level the tip reads, kept across re-plots
+  let geometry = null;   // the plot's x scale, read from its SVG
+  let copiedTimer = 0;
+  let generation = 0;    // a plot drawn late belongs to the latest table only
 
-  function say(text) {
-    $('message').textContent = text;
+  function fill(template, params) {
+    return template.replace(/\{(\w+)\}/g, (all, key) => (key in params ? params[key] : all));
+  }
+
+  // 1234567 as 1,234,567 (English) or 1 234 567 with no-break spaces (Polish).
+  function grouped(value) {
+    const digits = String(value);
+    if (!/^\d+$/.test(digits)) return digits;
+    return digits.replace(/\B(?=(\d{3})+$)/g, texts.kGrupa);
   }
 
   function size(bytes) {
     if (bytes < 1048576) return Math.ceil(bytes / 1024) + ' KB';
-    return (bytes / 1048576).toLocaleString('pl-PL', { maximumFractionDigits: 1 }) + ' MB';
+    return (bytes / 1048576).toLocaleString(lang === 'pl' ? 'pl-PL' : 'en-US',
+                                            { maximumFractionDigits: 1 }) + ' MB';
   }
+
+  // ---- Messages -----------------------------------------------------------
+
+  function showOutcome() {
+    const box = $('outcome');
+    const error = !!outcome && outcome.error;
+    // An error is announced at once and looks like one.
+    box.classList.toggle('error', error);
+    box.setAttribute('role', error ? 'alert' : 'status');
+    box.setAttribute('aria-live', error ? 'assertive' : 'polite');
+    $('message').textContent = outcome ? texts[outcome.message] : '';
+    const detail = $('detail');
+    if (outcome && outcome.detail) {
+      const params = {};
+      const given = outcome.params || {};
+      for (const k of Object.keys(given)) params[k] = GROUPED.has(k) ? grouped(given[k]) : given[k];
+      detail.textContent = fill(texts[outcome.detail], params);
+      detail.hidden = false;
+    } else {
+      detail.textContent = '';
+      detail.hidden = true;
+    }
+    $('previous').hidden = !(error && outcome.keptTable && shown);
+  }
+
+  function say(result) {
+    outcome = result;
+    showOutcome();
+  }
+
+  function markInvalid(id) {
+    for (const el of document.querySelectorAll('[aria-invalid]')) el.removeAttribute('aria-invalid');
+    if (!id || !$(id)) return;
+    $(id).setAttribute('aria-invalid', 'true');
+  }
+
+  function refuse(result) {
+    // (No object spread or destructuring: the toolchain's minifier breaks them.)
+    say(Object.assign({}, result, { error: true, keptTable: true }));
+    markInvalid(result.field);
+    if (result.field && $(result.field) && !$(result.field).disabled) $(result.field).focus();
+  }
+
+  function flashCopied() {
+    const el = $('copied');
+    el.textContent = texts.kSkopiowano;
+    el.hidden = false;
+    clearTimeout(copiedTimer);
+    copiedTimer = setTimeout(() => { el.textContent = ''; el.hidden = true; }, 4000);
+  }
+
+  // ---- The table ----------------------------------------------------------
 
   // Where the shown part ends: after SHOW_LINES lines or SHOW_BYTES, on a
   // line end (or between entries, for one long line), never inside a number.
@@ -50,33 +128,19 @@
     return lf > 0 && text[lf - 1] === '\r' ? lf - 1 : lf;
   }
 
-  function showText(text) {
-    const output = $('output');
+  function showNote() {
     const note = $('note');
-    const cut = shownLength(text);
-    if (cut >= text.length) {
-      output.value = text;
-      note.hidden = true;
-      return;
-    }
-    output.value = text.slice(0, cut);
-    note.textContent = texts.kPoczatekTabeli
-      .replace('{shown}', size(cut))
-      .replace('{total}', size(text.length));
-    note.hidden = false;
+    note.hidden = !cut;
+    note.textContent = cut
+      ? fill(texts.kPoczatekTabeli, { shown: size(cut.shown), total: size(cut.total) })
+      : '';
   }
 
-  function showPlot(svg) {
-    const plot = $('plot');
-    if (!svg) {
-      plot.hidden = true;  // no picture rather than one of another table
-      return;
-    }
-    const url = URL.createObjectURL(new Blob([svg], { type: 'image/svg+xml' }));
-    plot.src = url;
-    plot.hidden = false;
-    if (plotUrl) URL.revokeObjectURL(plotUrl);
-    plotUrl = url;
+  function showText(text) {
+    const end = shownLength(text);
+    $('output').value = end >= text.length ? text : text.slice(0, end);
+    cut = end >= text.length ? null : { shown: end, total: text.length };
+    showNote();
   }
 
   // The module's last text or picture as a string of the page's own, then
@@ -91,49 +155,81 @@
     }
   }
 
-  function generate(event) {
-    event.preventDefault();
-    const name = $('name').value;
-    const speed = Number($('speed').value);
-    const outcome = Module.generate(speed, $('levels').value,
-                                    $('multiplier').value, $('format').value, name);
-    // A refused table leaves the last one everywhere: field, plot, Copy, Download.
-    if (!outcome.built) {
-      say(outcome.message);
+  function readFields() {
+    const fields = {};
+    for (const id of ['speed', 'levels', 'multiplier', 'curve', 'exponent', 'growth', 'round', 'target', 'format', 'name'])
+      fields[id] = $(id).value;
+    return fields;
+  }
+
+  // `raw` replaces fields the form cannot hold (an address's unknown curve
+  // or format), so the core refuses them with their message, in order.
+  function generate(event, options) {
+    if (event) event.preventDefault();
+    const raw = options && options.raw;
+    const keepAddress = !!(options && options.keepAddress);
+    const fields = Object.assign(readFields(), raw);
+    const result = Module.generate(fields);
+    if (!result.built) {
+      refuse(result);
+      if (!keepAddress) writeAddress();
       return;
     }
     const text = take('text');
     if (text === null) {
-      say(texts.kZaMaloPamieci);
+      refuse({ message: 'kZaMaloPamieci', field: 'levels' });
+      if (!keepAddress) writeAddress();
       return;
     }
-    say(outcome.message);
-    current = { text, extension: outcome.extension, base: name.toLowerCase() };
+    if (fields.target !== '') $('multiplier').value = result.multiplier;
+    markInvalid(null);
+    const named = fields.format === 'pawn' || fields.format === 'inc';
+    current = Object.assign(current, { text, extension: result.extension,
+                base: named ? fields.name.toLowerCase() : DEFAULTS.name.toLowerCase() });
+    shown = { levels: result.levels };
+    say({ message: result.message, error: false });
     showText(text);
+    tipLevel = null;
+    showTip();
+    if (!keepAddress) writeAddress();
     // The picture follows once the table is on screen.
     const mine = ++generation;
     $('output').dataset.generation = mine;
     requestAnimationFrame(() => setTimeout(() => {
       if (mine !== generation) return;
-      showPlot(Module.plot(speed, outcome.levels, outcome.multiplier) ? take('svg') : null);
+      drawPlot();
       $('plot').dataset.generation = mine;
     }, 0));
   }
 
+  async function writeClipboard(text) {
+    if (!navigator.clipboard || !navigator.clipboard.writeText) throw new Error('no Clipboard API');
+    await navigator.clipboard.writeText(text);
+  }
+
   async function copy() {
     try {
-      if (!navigator.clipboard || !navigator.clipboard.writeText) throw new Error('no Clipboard API');
-      await navigator.clipboard.writeText(current.text);
+      await writeClipboard(current.text);
+      flashCopied();
     } catch (e) {
-      say(texts.kSchowekBlad);
+      say({ message: 'kSchowekBlad', error: true });
     }
   }
 
-  function download() {
-    const url = URL.createObjectURL(new Blob([current.text], { type: 'text/plain' }));
+  async function copyLink() {
+    try {
+      await writeClipboard(location.href);
+      flashCopied();
+    } catch (e) {
+      say({ message: 'kSchowekBlad', error: true });
+    }
+  }
+
+  function save(content, type, name) {
+    const url = URL.createObjectURL(new Blob([content], { type }));
     const link = document.createElement('a');
     link.href = url;
-    link.download = current.base + '.' + current.extension;
+    link.download = name;
     document.body.appendChild(link);
     link.click();
     link.remove();
@@ -141,24 +237,318 @@
     setTimeout(() => URL.revokeObjectURL(url), 10000);
   }
 
-  function start() {
-    texts = Module.texts();
+  function download() {
+    save(current.text, 'text/plain', current.base + '.' + current.extension);
+  }
+
+  function downloadPlot() {
+    if (current.svg) save(current.svg, 'image/svg+xml', current.base + '.svg');
+  }
+
+  // ---- The plot -----------------------------------------------------------
+
+  function plotWidth() {
+    const room = Math.floor($('figure').parentElement.clientWidth) - 2;  // the frame's border
+    return Math.max(PLOT_MIN, Math.min(PLOT_MAX, room));
+  }
+
+  function describePlot() {
+    const title = Module.title(lang);
+    if (shown.levels < 1) return title;
+    const last = shown.levels - 1;
+    return fill(texts.kWykresOpis, { title, level: grouped(last), xp: grouped(Module.row(last)) });
+  }
+
+  // Draws the table on screen's curve, as the core's SVG, inline so it can be
+  // read under the pointer; hidden when it cannot be drawn.
+  function drawPlot() {
+    const figure = $('figure');
+    const width = plotWidth();
+    const svg = shown && Module.plot(width, lang) ? take('svg') : null;
+    current.svg = svg;
+    current.width = width;
+    if (!svg) {
+      figure.hidden = true;  // no picture rather than one of another table
+      $('plot').replaceChildren();
+      geometry = null;
+      return;
+    }
+    const doc = new DOMParser().parseFromString(svg, 'image/svg+xml');
+    const el = document.importNode(doc.documentElement, true);
+    el.setAttribute('role', 'img');
+    el.setAttribute('aria-label', describePlot());
+    $('plot').replaceChildren(el);
+    figure.hidden = false;
+    geometry = readGeometry(el);
+    showTip();
+  }
+
+  // The x scale from the picture itself: two labelled x ticks give level
+  // per user unit; the axes' path gives the plot area's top and bottom.
+  function readGeometry(svg) {
+    const ticks = [];
+    for (const t of svg.querySelectorAll('.x-labels text')) {
+      const value = Number(t.textContent.replace(/\D/g, ''));
+      const x = parseFloat(t.getAttribute('x'));
+      if (Number.isFinite(value) && Number.isFinite(x)) ticks.push({ value, x });
+    }
+    const axes = svg.querySelector('.axes');
+    const numbers = axes ? (axes.getAttribute('d').match(/-?\d+(\.\d+)?/g) || []).map(Number) : [];
+    // "M left top V bottom H right" (no destructuring: the toolchain's
+    // minifier drops it)
+    const ok = numbers.length >= 4;
+    const left = ok ? numbers[0] : NaN;
+    const top = ok ? numbers[1] : 0;
+    const bottom = ok ? numbers[2] : 0;
+    const right = ok ? numbers[3] : NaN;
+    let a;
+    let b;
+    if (ticks.length >= 2) {
+      a = ticks[0];
+      b = ticks[ticks.length - 1];
+    } else if (ticks.length === 1 && Number.isFinite(left) && Number.isFinite(right)) {
+      a = { value: 0, x: left };
+      b = { value: ticks[0].value, x: right };
+    } else {
+      return null;
+    }
+    if (b.x === a.x || b.value === a.value) return null;
+    return { a, b, top, bottom, perUnit: (b.value - a.value) / (b.x - a.x) };
+  }
+
+  function levelAt(x) {
+    const level = Math.round(geometry.a.value + (x - geometry.a.x) * geometry.perUnit);
+    return Math.max(0, Math.min(shown.levels - 1, level));
+  }
+
+  function xOf(level) {
+    return geometry.a.x + (level - geometry.a.value) / geometry.perUnit;
+  }
+
+  // The tip: the level's own values from the core (exact, whatever the
+  // picture sampled), and a line on the plot where it is.
+  function showTip() {
+    const tip = $('tip');
+    const svg = $('plot').querySelector('svg');
+    let cursor = svg && svg.querySelector('.cursor');
+    if (tipLevel === null || !shown || shown.levels < 1 || !geometry) {
+      tip.textContent = '';
+      delete tip.dataset.level;
+      if (cursor) cursor.remove();
+      return;
+    }
+    const level = tipLevel;
+    const xp = Module.row(level);
+    const previous = level > 0 ? Module.row(level - 1) : 0;
+    tip.textContent = fill(texts.kPodpowiedz, {
+      level: grouped(level), xp: grouped(xp), step: grouped(xp - previous),
+    });
+    tip.dataset.level = level;
+    if (!cursor) {
+      cursor = document.createElementNS('http://www.w3.org/2000/svg', 'line');
+      cursor.setAttribute('class', 'cursor');
+      svg.appendChild(cursor);
+    }
+    const x = xOf(level).toFixed(1);
+    cursor.setAttribute('x1', x);
+    cursor.setAttribute('x2', x);
+    cursor.setAttribute('y1', geometry.top);
+    cursor.setAttribute('y2', geometry.bottom);
+  }
+
+  function pointAt(event) {
+    const svg = $('plot').querySelector('svg');
+    if (!svg || !geometry || !shown || shown.levels < 1) return;
+    const matrix = svg.getScreenCTM();
+    if (!matrix) return;
+    const p = new DOMPoint(event.clientX, event.clientY).matrixTransform(matrix.inverse());
+    tipLevel = levelAt(p.x);
+    showTip();
+  }
+
+  function plotKey(event) {
+    if (!geometry || !shown || shown.levels < 1) return;
+    const last = shown.levels - 1;
+    // One step is about one pixel's worth of levels, so any table is walked
+    // end to end in a few hundred presses.
+    const step = Math.max(1, Math.round(geometry.perUnit));
+    const from = tipLevel === null ? 0 : tipLevel;
+    const moves = {
+      ArrowRight: from + step, ArrowUp: from + step, ArrowLeft: from - step, ArrowDown: from - step,
+      PageUp: from + 10 * step, PageDown: from - 10 * step, Home: 0, End: last,
+    };
+    if (!(event.key in moves)) return;
+    event.preventDefault();
+    tipLevel = tipLevel === null && event.key.startsWith('Arrow') ? 0 : Math.max(0, Math.min(last, moves[event.key]));
+    showTip();
+  }
+
+  let resizeTimer = 0;
+  function resized() {
+    clearTimeout(resizeTimer);
+    resizeTimer = setTimeout(() => {
+      if (shown && current.svg && plotWidth() !== current.width) drawPlot();
+    }, 150);
+  }
+
+  // ---- Fields shown per choice --------------------------------------------
+
+  function choicesChanged() {
+    const curve = $('curve').value;
+    $('exponent-field').hidden = curve !== 'power';
+    $('growth-field').hidden = curve !== 'exponential';
+    const named = $('format').value === 'pawn' || $('format').value === 'inc';
+    $('name').disabled = !named;
+    $('name-note').hidden = named;
+  }
+
+  // ---- The address --------------------------------------------------------
+
+  // The inputs as "#speed=normal&levels=100&multiplier=50...": only what
+  // differs from the page's defaults, enough to reopen the same table.
+  function writeAddress() {
+    const f = readFields();
+    const p = new URLSearchParams();
+    const speed = Object.keys(SPEEDS).find((k) => SPEEDS[k] === f.speed);
+    if (speed) p.set('speed', speed);
+    p.set('levels', f.levels);
+    if (f.target === '' || f.multiplier !== '') p.set('multiplier', f.multiplier);
+    if (f.curve !== DEFAULTS.curve) p.set('curve', f.curve);
+    if (f.curve === 'power') p.set('exponent', f.exponent);
+    if (f.curve === 'exponential') p.set('growth', f.growth);
+    if (f.round !== '') p.set('round', f.round);
+    if (f.target !== '') p.set('target', f.target);
+    if (f.format !== DEFAULTS.format) p.set('format', f.format);
+    if ((f.format === 'pawn' || f.format === 'inc') && f.name !== DEFAULTS.name) p.set('name', f.name);
+    try {
+      history.replaceState(history.state, '', '#' + p.toString());
+    } catch (e) {
+      // A sandboxed frame may refuse; the page works on without it.
+    }
+  }
+
+  // Fills the form from the address and generates; what the form cannot
+  // hold is handed to the core as typed, so its message shows.
+  function readAddress() {
+    const hash = location.hash.replace(/^#/, '');
+    if (!hash) return false;
+    let p;
+    try {
+      p = new URLSearchParams(hash);
+    } catch (e) {
+      return false;
+    }
+    const known = ['speed', 'levels', 'multiplier', 'curve', 'exponent', 'growth', 'round', 'target', 'format', 'name'];
+    if (!known.some((k) => p.has(k))) return false;
+    const raw = {};
+    const choose = (id, value) => {
+      const ok = [...$(id).options].some((o) => o.value === value && !o.disabled);
+      if (ok) $(id).value = value;
+      else raw[id] = value;
+    };
+    if (p.has('speed')) {
+      const v = SPEEDS[p.get('speed')];
+      $('speed').value = v || '0';
+    }
+    choose('curve', p.has('curve') ? p.get('curve') : DEFAULTS.curve);
+    choose('format', p.has('format') ? p.get('format') : DEFAULTS.format);
+    for (const id of ['levels', 'multiplier', 'round', 'target'])
+      $(id).value = (p.get(id) || '').slice(0, 64);
+    $('exponent').value = p.has('exponent') ? p.get('exponent').slice(0, 64) : DEFAULTS.exponent;
+    $('growth').value = p.has('growth') ? p.get('growth').slice(0, 64) : DEFAULTS.growth;
+    $('name').value = p.has('name') ? p.get('name').slice(0, 64) : DEFAULTS.name;
+    choicesChanged();
+    generate(null, { raw, keepAddress: true });
+    return true;
+  }
+
+  // ---- Language -----------------------------------------------------------
+
+  function remembered() {
+    try {
+      const v = localStorage.getItem(LANG_KEY);
+      return v === 'pl' || v === 'en' ? v : null;
+    } catch (e) {
+      return null;  // file:// or a private window may refuse storage
+    }
+  }
+
+  function remember(value) {
+    try {
+      localStorage.setItem(LANG_KEY, value);
+    } catch (e) {
+      // Not remembered this time; the choice still holds on this page.
+    }
+  }
+
+  // ?lang=, then the last choice, then the browser's first language of the
+  // two the page speaks; English otherwise.
+  function firstLanguage() {
+    let asked = null;
+    try {
+      asked = new URLSearchParams(location.search).get('lang');
+    } catch (e) {
+      asked = null;
+    }
+    if (asked === 'pl' || asked === 'en') {
+      remember(asked);
+      return asked;
+    }
+    const kept = remembered();
+    if (kept) return kept;
+    const preferred = navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || ''];
+    for (const l of preferred) {
+      const base = String(l).toLowerCase().split('-')[0];
+      if (base === 'pl' || base === 'en') return base;
+    }
+    return 'en';
+  }
+
+  function useLanguage(value) {
+    lang = value === 'pl' ? 'pl' : 'en';
+    texts = byLanguage[lang] || (byLanguage[lang] = Module.texts(lang));
+    document.documentElement.lang = lang;
     document.title = texts.kTytulOkna;
     for (const el of document.querySelectorAll('[data-text]')) el.textContent = texts[el.dataset.text];
-    $('plot').alt = texts.kWykres;
+    $('lang').value = lang;
+    $('plot').setAttribute('aria-label', texts.kWykres);
+    showOutcome();
+    showNote();
+    if (!$('copied').hidden) $('copied').textContent = texts.kSkopiowano;
+    if (shown && current.svg) drawPlot();
+  }
+
+  function start() {
+    useLanguage(firstLanguage());
+    $('copied').textContent = '';
     $('form').addEventListener('submit', generate);
     $('copy').addEventListener('click', copy);
     $('download').addEventListener('click', download);
+    $('link').addEventListener('click', copyLink);
+    $('download-plot').addEventListener('click', downloadPlot);
+    $('curve').addEventListener('change', choicesChanged);
+    $('format').addEventListener('change', choicesChanged);
+    $('lang').addEventListener('change', () => {
+      remember($('lang').value);
+      useLanguage($('lang').value);
+    });
+    const plot = $('plot');
+    plot.addEventListener('pointermove', pointAt);
+    plot.addEventListener('pointerdown', pointAt);
+    plot.addEventListener('keydown', plotKey);
+    window.addEventListener('resize', resized);
+    window.addEventListener('hashchange', readAddress);
+    choicesChanged();
     $('controls').disabled = false;
-    $('copy').disabled = false;
-    $('download').disabled = false;
+    for (const id of ['copy', 'download', 'link']) $(id).disabled = false;
     performance.mark('exptable-ready');
+    readAddress();
     document.documentElement.dataset.ready = 'true';
   }
 
   // Shown only when the runtime cannot start, so it cannot come from the core.
   Module.onAbort = function () {
-    say('This browser cannot run this page (it needs WebAssembly).');
+    $('message').textContent = 'This browser cannot run this page (it needs WebAssembly).';
   };
   if (runtimeInitialized) start();
   else Module.onRuntimeInitialized = start;
