@@ -34,6 +34,25 @@ for preset in native win64 win32 web; do
     fi
 done
 
+# The release files from these builds, and their checks ("N passed, M failed").
+echo "=== release"
+release_log=$(mktemp)
+if scripts/release.sh; then
+    python3 tests/release/check_release.py | tee "$release_log"
+    line=$(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$release_log" | tail -1)
+    if [ -z "$line" ]; then
+        echo "NO TEST RESULT: release"
+        failed=$((failed + 1))
+    else
+        passed=$((passed + $(echo "$line" | cut -d' ' -f1)))
+        failed=$((failed + $(echo "$line" | cut -d' ' -f3)))
+    fi
+else
+    echo "RELEASE FAILED"
+    failed=$((failed + 1))
+fi
+rm -f "$release_log"
+
 echo "=== wine32: the Wine that runs the 32-bit build"
 wait "$setup_pid"
 setup_status=$?

@@ -4,7 +4,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh >&2
+scripts/install-deps.sh --web >&2
 cmake --preset web >/dev/null
 cmake --build --preset web >&2
 echo "$(pwd)/build/web/exptable.html"
