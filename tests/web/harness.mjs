@@ -47,26 +47,56 @@ export async function launch() {
   return chromium.launch({ executablePath: chromiumPath, args: ['--no-sandbox'] });
 }
 
-// A fresh page in a context of its own (its own clipboard permission).
-export async function openPage(browser, { viewport = { width: 1280, height: 900 }, clipboard = true, url = pageUrl } = {}) {
-  const context = await browser.newContext({ viewport, acceptDownloads: true });
+// A fresh page in a context of its own (its own clipboard permission and
+// stored language). The browser prefers Polish unless told otherwise, so the
+// window's texts show; `hash` and `query` go into the page's address.
+export async function openPage(browser, {
+  viewport = { width: 1280, height: 900 }, clipboard = true, url = pageUrl, locale = 'pl-PL',
+  hash = '', query = '', hasTouch = false,
+} = {}) {
+  const context = await browser.newContext({ viewport, acceptDownloads: true, locale, hasTouch });
   if (clipboard) await context.grantPermissions(['clipboard-read', 'clipboard-write']);
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
-  await page.goto(url);
+  await page.goto(url + query + hash);
   await page.waitForSelector('html[data-ready=true]');
   page.errors = errors;
   return page;
 }
 
-// Fills the form as a person would; `speed` of null leaves the list untouched.
-export async function fill(page, { speed = null, levels = '', multiplier = '', format = null, name = null }) {
+// Fills the form as a person would; `speed` of null leaves the list
+// untouched, and the curve fields stay as they are unless given. The name
+// is typed only where the format uses it (the field is off for json, csv).
+export async function fill(page, {
+  speed = null, levels = '', multiplier = '', format = null, name = null,
+  curve = null, exponent = null, growth = null, round = null, target = null,
+}) {
   if (speed !== null) await page.selectOption('#speed', SPEEDS[speed]);
   await page.fill('#levels', levels);
   await page.fill('#multiplier', multiplier);
+  if (curve !== null) await page.selectOption('#curve', curve);
+  if (exponent !== null) await page.fill('#exponent', exponent);
+  if (growth !== null) await page.fill('#growth', growth);
+  if (round !== null) await page.fill('#round', round);
+  if (target !== null) await page.fill('#target', target);
   if (format !== null) await page.selectOption('#format', format);
-  if (name !== null) await page.fill('#name', name);
+  if (name !== null && await page.isEnabled('#name')) await page.fill('#name', name);
+}
+
+// exptable's arguments for the same form (the curve fields when given).
+export function cliArgs({ speed, levels, multiplier, format = null, name = null, curve = null, exponent = null,
+                          growth = null, round = null, target = null }) {
+  const args = ['--speed', speed, '--levels', levels];
+  if (target) args.push('--target', target);
+  else args.push('--multiplier', multiplier);
+  if (curve) args.push('--curve', curve);
+  if (exponent && curve === 'power') args.push('--exponent', exponent);
+  if (growth && curve === 'exponential') args.push('--growth', growth);
+  if (round) args.push('--round', round);
+  if (format) args.push('--format', format);
+  if (name && (format === null || format === 'pawn' || format === 'inc')) args.push('--name', name);
+  return args;
 }
 
 export async function generate(page, fields) {
@@ -93,17 +123,22 @@ export async function downloaded(page) {
   return { name: download.suggestedFilename(), bytes: readFileSync(path) };
 }
 
-// The plot's SVG text, read back from the image's own address, once the
-// picture of the latest table is drawn (it follows the table).
-export async function plotSvg(page) {
+// Waits until the picture of the latest table is drawn (it follows the table).
+export async function plotDrawn(page) {
   await page.waitForFunction(() =>
     document.getElementById('plot').dataset.generation === document.getElementById('output').dataset.generation);
-  return page.evaluate(async () => {
-    const img = document.getElementById('plot');
-    if (img.hidden || !img.src) return null;
-    await img.decode();
-    return (await fetch(img.src)).text();
-  });
+}
+
+// The plot's SVG text as the page saves it (Download plot), once drawn;
+// null when no plot shows.
+export async function plotSvg(page) {
+  await plotDrawn(page);
+  if (!await page.isVisible('#figure')) return null;
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download-plot')]);
+  const { readFileSync } = await import('node:fs');
+  const text = readFileSync(await download.path(), 'utf8');
+  page.lastPlotName = download.suggestedFilename();
+  return text;
 }
 
 export { execFileSync };

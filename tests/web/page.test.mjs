@@ -68,6 +68,8 @@ describe('the window chain', () => {
         assert.equal(message, MSG.ready);
         assert.equal(await output(p), expected);
         assert.equal(await copied(p), expected);
+        assert.ok(await p.isHidden('#previous'), 'no "previous table" label after a success');
+        assert.equal(await p.getAttribute('#outcome', 'role'), 'status');
         previous = { text: expected, plot: await plotSvg(p) };
       } else {
         assert.equal(message, c.message);
@@ -75,7 +77,9 @@ describe('the window chain', () => {
           const r = reference(['--speed', c.speed, '--levels', c.levels, '--multiplier', c.multiplier]);
           assert.equal(r.status, c.exit, 'exptable refuses the same table');
         }
+        assert.equal(await p.getAttribute('#outcome', 'role'), 'alert');
         if (p === page) {
+          assert.ok(await p.isVisible('#previous'), 'the kept table is labelled as the previous one');
           assert.equal(await output(p), previous.text);
           assert.equal(await plotSvg(p), previous.plot);
           assert.equal(await copied(p), previous.text);
@@ -143,6 +147,8 @@ describe('formats, names, Download and plot', () => {
   });
 
   test('the plot is the core\'s SVG and follows every table', async () => {
+    // In English and 720 px wide, the page's picture is exptable's.
+    const page = await openPage(browser, { locale: 'en-US' });
     const file = `/tmp/exptable-web-plot-${process.pid}.svg`;
     for (const [speed, levels, multiplier] of [['slow', '500', '3'], ['fast', '32768', '1']]) {
       assert.equal(reference(['--speed', speed, '--levels', levels, '--multiplier', multiplier, '--plot', file]).status, 0);
@@ -151,9 +157,10 @@ describe('formats, names, Download and plot', () => {
       rmSync(file);
       await generate(page, { speed, levels, multiplier, format: 'pawn', name: 'LevelXP' });
       assert.equal(await plotSvg(page), expected);
-      assert.ok(await page.evaluate(() => document.getElementById('plot').naturalWidth > 0), 'the image draws');
+      assert.ok(await page.evaluate(() => document.querySelector('#plot svg').getBoundingClientRect().width > 0), 'the picture draws');
       assert.ok(await page.isVisible('#plot'));
     }
+    await page.context().close();
   });
 });
 
@@ -197,17 +204,42 @@ describe('keyboard and labels', () => {
       assert.equal(await page.textContent(`#${id}`), text);
     for (const id of ['levels', 'multiplier', 'name'])
       assert.equal(await page.getAttribute(`#${id}`, 'type'), 'text');
-    assert.match(await page.getAttribute('#message', 'role'), /^(status|alert)$/);
+    for (const [label, id] of [['Krzywa', 'curve'], ['Cyfry znaczące', 'round'], ['Exp ostatniego levelu', 'target'], ['Język', 'lang']])
+      assert.equal(await page.getByLabel(label).getAttribute('id'), id, label);
+    assert.deepEqual(await page.$$eval('#curve option', (o) => o.map((x) => [x.value, x.selected])),
+                     [['quadratic', true], ['linear', false], ['power', false], ['exponential', false]]);
+    // The message and its detail are one live region; an error makes it an alert.
+    assert.match(await page.getAttribute('#outcome', 'role'), /^(status|alert)$/);
+    assert.ok(await page.$('#outcome #message'));
   });
 
   test('Tab goes through the form in reading order', async () => {
     await page.focus('#speed');
     const order = ['speed'];
-    for (let i = 0; i < 8; i++) {
+    for (let i = 0; i < 10; i++) {
       await page.keyboard.press('Tab');
       order.push(await page.evaluate(() => document.activeElement.id));
     }
-    assert.deepEqual(order, ['speed', 'levels', 'multiplier', 'format', 'name', 'generate', 'output', 'copy', 'download']);
+    // The exponent and growth fields show for their curves only.
+    assert.deepEqual(order, ['speed', 'levels', 'multiplier', 'curve', 'round', 'target', 'format', 'name', 'generate',
+                             'output', 'copy']);
+    await page.selectOption('#curve', 'power');
+    await page.focus('#curve');
+    await page.keyboard.press('Tab');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'exponent');
+    await page.selectOption('#curve', 'quadratic');
+    // After a table: Copy, Download, Copy link, the plot, Download plot.
+    const other = await openPage(browser);
+    await generate(other, { speed: 'fast', levels: '5', multiplier: '2' });
+    await plotSvg(other);
+    await other.focus('#copy');
+    const after = ['copy'];
+    for (let i = 0; i < 4; i++) {
+      await other.keyboard.press('Tab');
+      after.push(await other.evaluate(() => document.activeElement.id));
+    }
+    assert.deepEqual(after, ['copy', 'download', 'link', 'plot', 'download-plot']);
+    await other.context().close();
   });
 
   test('Enter in a field generates', async () => {
