@@ -21,6 +21,7 @@ import zipfile
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 NATIVE_EXPTABLE = os.path.join(ROOT, "build", "native", "bin", "exptable")
 WEB_PAGE = os.path.join(ROOT, "build", "web", "exptable.html")
+WIN32_BIN = os.path.join(ROOT, "build", "win32", "bin")
 CHECK_PE = os.path.join(ROOT, "tests", "pe", "check_pe.py")
 AUTHORS = "the Generate Exp Table authors"
 
@@ -88,6 +89,25 @@ def elf_section_names(data):
     return names
 
 
+def pe_loaded_sections(data):
+    """{(name, address, size): bytes} of a PE file's sections other than debug info."""
+    pe = struct.unpack_from("<I", data, 0x3C)[0]
+    _, count, _, symbols, nsymbols, opt_size = struct.unpack_from("<HHIIIH", data, pe + 4)
+    strings = symbols + 18 * nsymbols  # where names over 8 characters are, as "/offset"
+    out = {}
+    for i in range(count):
+        s = pe + 24 + opt_size + 40 * i
+        name = data[s:s + 8].rstrip(b"\0").decode("ascii")
+        if name.startswith("/") and symbols:
+            at = strings + int(name[1:])
+            name = data[at:data.index(b"\0", at)].decode("ascii")
+        vsize, va, rawsize, raw = struct.unpack_from("<IIII", data, s + 8)
+        if name.startswith(".debug"):
+            continue
+        out[(name, va, vsize)] = data[raw:raw + min(vsize, rawsize)]
+    return out
+
+
 def check_zip(path, version, tmp):
     top = "GenerateExpTable-%s-win32/" % version
     wanted = {top + n for n in
@@ -111,6 +131,14 @@ def check_zip(path, version, tmp):
                 said = (r.stdout + r.stderr).decode().strip().splitlines()
                 return "status %d: %s" % (r.returncode, said[-1] if said else "")
         check("zip: %s is PE32 i386, %s subsystem, system DLLs only" % (exe, subsystem), pe)
+
+        def same_program(exe=exe):
+            with open(os.path.join(folder, exe), "rb") as a, open(os.path.join(WIN32_BIN, exe), "rb") as b:
+                shipped, tested = pe_loaded_sections(a.read()), pe_loaded_sections(b.read())
+            if shipped != tested:
+                return "code or data differ from build/win32/bin/%s: %s" % (
+                    exe, sorted(n for n, _, _ in set(shipped) ^ set(tested)) or "same sections, other bytes")
+        check("zip: %s is build/win32/bin's, less debug information" % exe, same_program)
 
     def same_page():
         with open(os.path.join(folder, "exptable.html"), "rb") as a, open(WEB_PAGE, "rb") as b:
