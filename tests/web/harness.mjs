@@ -76,8 +76,12 @@ export async function fill(page, {
   await page.fill('#levels', levels);
   await page.fill('#multiplier', multiplier);
   if (curve !== null) await page.selectOption('#curve', curve);
-  if (exponent !== null) await page.fill('#exponent', exponent);
-  if (growth !== null) await page.fill('#growth', growth);
+  // A curve's hidden field keeps what was typed before.
+  for (const [id, value] of [['exponent', exponent], ['growth', growth]]) {
+    if (value === null) continue;
+    if (await page.isVisible(`#${id}`)) await page.fill(`#${id}`, value);
+    else await page.$eval(`#${id}`, (el, v) => { el.value = v; }, value);
+  }
   if (round !== null) await page.fill('#round', round);
   if (target !== null) await page.fill('#target', target);
   if (format !== null) await page.selectOption('#format', format);
