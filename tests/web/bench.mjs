@@ -1,10 +1,14 @@
 // The page's measurements, reported (not a timed test): its size, time from
-// load to ready, and Generate-to-shown for the largest Fast table against the
-// browser's floor (the same text assigned to the output field). Also saves a
-// desktop and a phone screenshot after a generation and prints their paths.
+// load to ready by the page's own clock (the mark it sets when the form is
+// usable) on a first visit in a fresh browser context and on a reload,
+// Generate-to-shown for the largest Fast table against the browser's floor
+// (the same text assigned to the output field), and Generate-to-shown for the
+// slowest curve: the largest power-curve table the text budget allows. Also
+// saves desktop and phone screenshots in Polish and English after a
+// generation and prints their paths.
 import { mkdirSync, statSync } from 'node:fs';
 import { dirname, resolve } from 'node:path';
-import { fill, launch, openPage, pagePath, pageUrl } from './harness.mjs';
+import { fill, launch, openPage, pagePath, pageUrl, plotDrawn } from './harness.mjs';
 
 const RUNS = 15;
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
@@ -15,14 +19,27 @@ try {
   const size = statSync(pagePath).size;
   console.log(`web bench: page size ${size} bytes (${(size / 1024).toFixed(0)} KB; target under 300 KB)`);
 
+  const readyMark = (p) => p.evaluate(() => performance.getEntriesByName('exptable-ready')[0].startTime);
+  const first = [];
+  for (let i = 0; i < RUNS; i++) {
+    const context = await browser.newContext();
+    const p = await context.newPage();
+    await p.goto(pageUrl);
+    await p.waitForSelector('html[data-ready=true]');
+    first.push(await readyMark(p));
+    await context.close();
+  }
+  console.log(`web bench: first visit (fresh context) to ready ${ms(median(first))} median of ${RUNS}, ` +
+              `slowest ${ms(Math.max(...first))} (target under 200 ms)`);
+
   const page = await openPage(browser);
   const ready = [];
   for (let i = 0; i < RUNS; i++) {
-    await page.goto(pageUrl);
+    await page.reload();
     await page.waitForSelector('html[data-ready=true]');
-    ready.push(await page.evaluate(() => performance.getEntriesByName('exptable-ready')[0].startTime));
+    ready.push(await readyMark(page));
   }
-  console.log(`web bench: load to ready ${ms(median(ready))} median of ${RUNS} (target under 200 ms)`);
+  console.log(`web bench: reload to ready ${ms(median(ready))} median of ${RUNS} (target under 200 ms)`);
 
   await fill(page, { speed: 'fast', levels: '32768', multiplier: '1' });
   const timing = await page.evaluate((runs) => {
@@ -50,16 +67,42 @@ try {
   const f = median(timing.floor);
   console.log(`web bench: largest Fast table (${timing.bytes} bytes): Generate-to-shown ${ms(g)}, ` +
               `floor ${ms(f)}, ratio ${(g / f).toFixed(2)} (target within 1.5x)`);
+
+  // Each row of a power curve is worked out exactly (no floating pow), so
+  // its largest table is the slowest Generate there is.
+  const SLOW_RUNS = 5;
+  await fill(page, { speed: 'fast', levels: '3998826', multiplier: '1', curve: 'power', exponent: '1.1' });
+  const slow = await page.evaluate((runs) => {
+    const output = document.getElementById('output');
+    const button = document.getElementById('generate');
+    const times = [];
+    for (let i = 0; i < runs; i++) {
+      output.value = '';
+      void output.scrollHeight;
+      const t0 = performance.now();
+      button.click();
+      void output.scrollHeight;
+      times.push(performance.now() - t0);
+    }
+    return { times, message: document.getElementById('message').textContent };
+  }, SLOW_RUNS);
+  console.log(`web bench: largest power-curve table (power 1.1, fast, 3,998,826 levels, 32 MiB): ` +
+              `Generate-to-shown ${ms(median(slow.times))} median of ${SLOW_RUNS} (${slow.message.slice(0, 20)}...)`);
   await page.context().close();
 
   const shots = resolve(dirname(pagePath), 'screenshots');
   mkdirSync(shots, { recursive: true });
-  for (const [name, viewport] of [['desktop', { width: 1280, height: 900 }], ['phone', { width: 360, height: 780 }]]) {
-    const p = await openPage(browser, { viewport });
+  const sizes = [['desktop', { width: 1280, height: 900 }], ['phone', { width: 360, height: 780 }]];
+  for (const [lang, locale] of [['pl', 'pl-PL'], ['en', 'en-US']]) for (const [name, viewport] of sizes) {
+    const p = await openPage(browser, { viewport, locale });
     await fill(p, { speed: 'normal', levels: '100', multiplier: '100' });
     await p.click('#generate');
-    await p.evaluate(() => document.getElementById('plot').decode());
-    const file = resolve(shots, `${name}.png`);
+    await plotDrawn(p);
+    // The tip as a pointer would show it, two thirds along the curve.
+    await p.locator('#plot').scrollIntoViewIfNeeded();
+    const at = await p.locator('#plot svg').boundingBox();
+    await p.mouse.move(at.x + at.width * 0.66, at.y + at.height / 2);
+    const file = resolve(shots, `${name}-${lang}.png`);
     await p.screenshot({ path: file, fullPage: true });
     console.log(`web screenshot: ${file}`);
     await p.context().close();
