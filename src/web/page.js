@@ -63,6 +63,7 @@
     const error = !!outcome && outcome.error;
     // An error is announced at once and looks like one.
     box.classList.toggle('error', error);
+    box.classList.toggle('empty', !outcome);
     box.setAttribute('role', error ? 'alert' : 'status');
     box.setAttribute('aria-live', error ? 'assertive' : 'polite');
     $('message').textContent = outcome ? texts[outcome.message] : '';
@@ -548,6 +549,7 @@
 
   // Shown only when the runtime cannot start, so it cannot come from the core.
   Module.onAbort = function () {
+    $('outcome').classList.remove('empty');
     $('message').textContent = 'This browser cannot run this page (it needs WebAssembly).';
   };
   if (runtimeInitialized) start();
