@@ -1,0 +1,57 @@
+#include "pawn_lookup.h"
+
+namespace xptable {
+
+namespace {
+
+// '$' stands for the array's name. Even the parameter and the locals carry
+// it: Pawn reports a local that shares a name with any global of the script
+// (declared before or after), and a gamemode may well have `new xp[...]`.
+// Nothing can overflow a cell: the rows lie in 0..1073741824, the points
+// are clamped to 0..cellmax, and the search's indices stay below sizeof.
+constexpr std::string_view kTemplate =
+    "\n"
+    "// $_LevelFor: the level reached with these points, the last index of $ at or below them (below 0 counts as 0).\n"
+    "stock $_LevelFor($_points)\n"
+    "{\n"
+    "\tif ($_points < 0)\n"
+    "\t\t$_points = 0;\n"
+    "\tnew $_lo = 0, $_hi = sizeof($) - 2;\n"
+    "\twhile ($_lo < $_hi)\n"
+    "\t{\n"
+    "\t\tnew $_mid = $_lo + ($_hi - $_lo + 1) / 2;\n"
+    "\t\tif ($[$_mid] <= $_points)\n"
+    "\t\t\t$_lo = $_mid;\n"
+    "\t\telse\n"
+    "\t\t\t$_hi = $_mid - 1;\n"
+    "\t}\n"
+    "\treturn $_lo;\n"
+    "}\n"
+    "\n"
+    "// $_XpToNext: the points still needed for the next level; 0 at the last level.\n"
+    "stock $_XpToNext($_points)\n"
+    "{\n"
+    "\tif ($_points < 0)\n"
+    "\t\t$_points = 0;\n"
+    "\tnew $_level = $_LevelFor($_points);\n"
+    "\tif ($_level + 2 >= sizeof($))\n"
+    "\t\treturn 0;\n"
+    "\treturn $[$_level + 1] - $_points;\n"
+    "}\n";
+
+}  // namespace
+
+std::string pawn_lookup_functions(std::string_view name)
+{
+    std::string text;
+    text.reserve(kTemplate.size() + 40 * name.size());
+    for (const char c : kTemplate) {
+        if (c == '$')
+            text += name;
+        else
+            text += c;
+    }
+    return text;
+}
+
+}  // namespace xptable

@@ -1,0 +1,21 @@
+// The include file's lookup functions: the level a player has reached with
+// some points, and the points still needed for the next one, both found by a
+// binary search over the include's array.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace xptable {
+
+// How the include declares its array. `stock` lets a script include the file
+// and use none of it without "symbol is never used", an error under -E.
+inline constexpr std::string_view kIncludeArrayDeclaration = "stock const ";
+
+// The Pawn text that follows the array's closing "};\n": NAME_LevelFor and
+// NAME_XpToNext, both `stock`. The same text serves every level count (0 and
+// 1 included), since the functions bound their search with sizeof(NAME).
+// `name` must pass check_array_name for an include.
+std::string pawn_lookup_functions(std::string_view name);
+
+}  // namespace xptable

@@ -1,0 +1,263 @@
+#include "pawn_lookup.h"
+
+#include "case_name.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <limits>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace xptable;
+
+// ---- The text ---------------------------------------------------------------
+
+constexpr char kXpFunctions[] =
+    "\n"
+    "// Xp_LevelFor: the level reached with these points, the last index of Xp at or below them (below 0 counts as 0).\n"
+    "stock Xp_LevelFor(Xp_points)\n"
+    "{\n"
+    "\tif (Xp_points < 0)\n"
+    "\t\tXp_points = 0;\n"
+    "\tnew Xp_lo = 0, Xp_hi = sizeof(Xp) - 2;\n"
+    "\twhile (Xp_lo < Xp_hi)\n"
+    "\t{\n"
+    "\t\tnew Xp_mid = Xp_lo + (Xp_hi - Xp_lo + 1) / 2;\n"
+    "\t\tif (Xp[Xp_mid] <= Xp_points)\n"
+    "\t\t\tXp_lo = Xp_mid;\n"
+    "\t\telse\n"
+    "\t\t\tXp_hi = Xp_mid - 1;\n"
+    "\t}\n"
+    "\treturn Xp_lo;\n"
+    "}\n"
+    "\n"
+    "// Xp_XpToNext: the points still needed for the next level; 0 at the last level.\n"
+    "stock Xp_XpToNext(Xp_points)\n"
+    "{\n"
+    "\tif (Xp_points < 0)\n"
+    "\t\tXp_points = 0;\n"
+    "\tnew Xp_level = Xp_LevelFor(Xp_points);\n"
+    "\tif (Xp_level + 2 >= sizeof(Xp))\n"
+    "\t\treturn 0;\n"
+    "\treturn Xp[Xp_level + 1] - Xp_points;\n"
+    "}\n";
+
+bool is_ident(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// kXpFunctions with the array's name replaced wherever an identifier starts
+// with it ("Xp_XpToNext" keeps its second "Xp").
+std::string renamed(const std::string& name)
+{
+    const std::string text = kXpFunctions;
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text.compare(i, 2, "Xp") == 0 && (i == 0 || !is_ident(text[i - 1]))) {
+            out += name;
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+TEST(PawnLookupText, WholeTextForXp) { EXPECT_EQ(pawn_lookup_functions("Xp"), kXpFunctions); }
+
+TEST(PawnLookupText, NameAtEveryPlace)
+{
+    for (const std::string name : {"A", "_x", "Xp_2", "level", "PlayerExperienceTabl1"})
+        EXPECT_EQ(pawn_lookup_functions(name), renamed(name)) << name;
+}
+
+// Pawn reports a local or parameter named like any global of the script, so
+// every name the functions declare must carry the array's; and each must fit
+// Pawn's 31 characters with the longest name an include allows.
+TEST(PawnLookupText, EveryIdentifierIsAKeywordOrCarriesTheName)
+{
+    const std::string name = "PlayerExperienceTabl1";
+    ASSERT_EQ(name.size(), 21u);
+    const std::set<std::string> keywords = {"stock", "if", "new", "while", "else", "return", "sizeof"};
+    const std::string text = pawn_lookup_functions(name);
+    std::set<std::string> seen;
+    for (std::size_t i = 0; i < text.size();) {
+        if (text.compare(i, 2, "//") == 0) {
+            i = text.find('\n', i);
+            continue;
+        }
+        if (!is_ident(text[i]) || std::isdigit(static_cast<unsigned char>(text[i]))) {
+            for (++i; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
+            }
+            continue;
+        }
+        std::size_t end = i;
+        while (end < text.size() && is_ident(text[end]))
+            ++end;
+        const std::string word = text.substr(i, end - i);
+        seen.insert(word);
+        EXPECT_TRUE(keywords.count(word) || word == name || word.rfind(name + "_", 0) == 0) << word;
+        EXPECT_LE(word.size(), 31u) << word;
+        i = end;
+    }
+    for (const std::string& must : {name, name + "_LevelFor", name + "_XpToNext", name + "_points"})
+        EXPECT_EQ(seen.count(must), 1u) << must;
+}
+
+TEST(PawnLookupText, ArrayDeclaredStockSoAnUnusedTableCompiles)
+{
+    EXPECT_EQ(kIncludeArrayDeclaration, "stock const ");
+}
+
+// ---- The same search in C++, over the same rows -------------------------------
+
+constexpr std::int32_t kCap = 1073741824;
+constexpr std::int32_t kCellMin = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t kCellMax = std::numeric_limits<std::int32_t>::max();
+
+// The Pawn functions line by line, in 32-bit cells: core_tests_san's UBSan
+// reports any overflow, and at() any index past the array.
+struct PawnSearch {
+    const std::vector<std::int32_t>& cells;  // the rows, then the cap
+    int steps = 0;
+    std::int32_t highest_index = -1;
+
+    std::int32_t sizeof_array() const { return static_cast<std::int32_t>(cells.size()); }
+
+    std::int32_t read(std::int32_t index)
+    {
+        highest_index = std::max(highest_index, index);
+        return cells.at(static_cast<std::size_t>(index));
+    }
+
+    std::int32_t level_for(std::int32_t points)
+    {
+        if (points < 0)
+            points = 0;
+        std::int32_t lo = 0, hi = sizeof_array() - 2;
+        while (lo < hi) {
+            ++steps;
+            const std::int32_t mid = lo + (hi - lo + 1) / 2;
+            if (read(mid) <= points)
+                lo = mid;
+            else
+                hi = mid - 1;
+        }
+        return lo;
+    }
+
+    std::int32_t xp_to_next(std::int32_t points)
+    {
+        if (points < 0)
+            points = 0;
+        const std::int32_t level = level_for(points);
+        if (level + 2 >= sizeof_array())
+            return 0;
+        return read(level + 1) - points;
+    }
+};
+
+// The plain definitions, in 64 bits.
+std::int64_t brute_level(const std::vector<std::int32_t>& rows, std::int64_t points)
+{
+    points = std::max<std::int64_t>(points, 0);
+    std::int64_t level = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i] <= points)
+            level = static_cast<std::int64_t>(i);
+    return level;
+}
+
+std::int64_t brute_to_next(const std::vector<std::int32_t>& rows, std::int64_t points)
+{
+    const std::int64_t level = brute_level(rows, points);
+    if (level + 1 >= static_cast<std::int64_t>(rows.size()))
+        return 0;
+    return rows[static_cast<std::size_t>(level + 1)] - std::max<std::int64_t>(points, 0);
+}
+
+int ceil_log2(std::size_t n)
+{
+    int bits = 0;
+    while ((std::size_t{1} << bits) < n)
+        ++bits;
+    return bits;
+}
+
+std::vector<std::int32_t> squares(std::int32_t levels, std::int64_t step)
+{
+    std::vector<std::int32_t> rows;
+    for (std::int64_t i = 0; i < levels; ++i)
+        rows.push_back(static_cast<std::int32_t>(i * i * step));
+    return rows;
+}
+
+struct LookupTable {
+    const char* name;
+    std::vector<std::int32_t> rows;  // levels 0 .. n-1, without the cap
+};
+
+void PrintTo(const LookupTable& t, std::ostream* os) { *os << t.name; }
+
+class PawnLookupSearch : public ::testing::TestWithParam<LookupTable> {};
+
+// Every point that can change an answer: each row, one below and one above
+// it (all rows of small tables, a spread of a large one's), around the cap,
+// and the ends of the cell.
+std::vector<std::int32_t> probes(const std::vector<std::int32_t>& rows)
+{
+    std::vector<std::int32_t> points = {kCellMin, kCellMin + 1, -1000, -1,      0,
+                                        1,        kCap - 1,     kCap,  kCap + 1, kCellMax - 1,
+                                        kCellMax};
+    const std::size_t stride = std::max<std::size_t>(rows.size() / 200, 1);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i % stride != 0 && i + 3 < rows.size())
+            continue;
+        points.push_back(rows[i] - 1);
+        points.push_back(rows[i]);
+        points.push_back(rows[i] + 1);
+    }
+    return points;
+}
+
+TEST_P(PawnLookupSearch, MatchesThePlainDefinitionAtEveryEdge)
+{
+    const std::vector<std::int32_t>& rows = GetParam().rows;
+    std::vector<std::int32_t> cells = rows;
+    cells.push_back(kCap);
+    const int most_steps = ceil_log2(rows.size());
+    for (const std::int32_t points : probes(rows)) {
+        PawnSearch level_search{cells};
+        EXPECT_EQ(level_search.level_for(points), brute_level(rows, points)) << "points " << points;
+        EXPECT_LE(level_search.steps, most_steps) << "points " << points;
+        EXPECT_LT(level_search.highest_index, std::max<std::int32_t>(static_cast<std::int32_t>(rows.size()), 1))
+            << "points " << points << ": the search reached the closing entry";
+        PawnSearch next_search{cells};
+        EXPECT_EQ(next_search.xp_to_next(points), brute_to_next(rows, points)) << "points " << points;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, PawnLookupSearch,
+    ::testing::Values(
+        LookupTable{"NoLevels", {}},
+        LookupTable{"OneLevel", {0}},
+        LookupTable{"TwoLevels", {0, 35}},
+        LookupTable{"ThreeLevels", {0, 35, 140}},
+        LookupTable{"SlowFour", squares(4, 35)},
+        LookupTable{"MultiplierZero", std::vector<std::int32_t>(50, 0)},
+        LookupTable{"RepeatedRows", {0, 0, 5, 5, 5, 9, 9}},
+        LookupTable{"RowAtTheCap", {0, kCap}},
+        LookupTable{"Sixteen", squares(16, 1)},
+        LookupTable{"Seventeen", squares(17, 1)},
+        LookupTable{"TwentyOne", squares(21, 1)},
+        LookupTable{"FiveHundred", squares(500, 35)},
+        LookupTable{"TopRowJustUnderTheCap", squares(32768, 1)},
+        LookupTable{"TwoMillionZeroRows", std::vector<std::int32_t>(2'000'000, 0)}),
+    CaseName{});
+
+}  // namespace
