@@ -23,42 +23,6 @@ namespace {
 
 enum ExitStatus : int { kWritten = 0, kTableFails = 1, kUsage = 2 };
 
-constexpr char kUsageLine[] =
-    "exptable --speed fast|normal|slow --levels N --multiplier M [--format pawn|inc|json|csv]"
-    " [--name NAME] [--output FILE] [--plot FILE.svg]";
-
-constexpr char kHelp[] =
-    "Writes the experience table for levels 0 to N as Pawn source text, the same\n"
-    "bytes the window program copies to the clipboard. Level i needs i*i*M*F\n"
-    "points, F being 1 (fast), 3 (normal) or 5 (slow); no level may need more than\n"
-    "1073741824, which is also the table's closing entry.\n"
-    "\n"
-    "  --speed fast|normal|slow  how quickly the points grow\n"
-    "  --levels N                number of levels, 0 to 2147483647 (digits only)\n"
-    "  --multiplier M            whole number, 0 to 2147483647 (digits only)\n"
-    "  --format pawn|inc|json|csv  the table as a Pawn array (the default), a Pawn\n"
-    "                            include file, JSON or CSV; every form holds the same\n"
-    "                            levels + 1 entries\n"
-    "  --name NAME               the array's name (pawn, inc), default LevelXP: a\n"
-    "                            letter or _, then letters, digits or _, at most 31\n"
-    "  --output FILE             replace FILE with the table; without it the table goes\n"
-    "                            to standard output\n"
-    "  --plot FILE.svg           replace FILE.svg with a picture of the curve; given\n"
-    "                            without --output, --format or --name, only the\n"
-    "                            picture is written\n"
-    "  --help                    show this help\n"
-    "  --version                 show the version\n"
-    "\n"
-    "Files are written whole or not at all, and a table that fails writes none.\n"
-    "\n"
-    "Examples:\n"
-    "  exptable --speed normal --levels 10 --multiplier 100 --output levels.pwn\n"
-    "  exptable --speed fast --levels 100 --multiplier 50 --format inc --name Xp --output xp.inc\n"
-    "  exptable --speed slow --levels 500 --multiplier 3 --plot curve.svg\n"
-    "\n"
-    "Exit status: 0 table written; 1 the table breaks the limit or is too large;\n"
-    "2 bad usage, a bad value or the output cannot be written.\n";
-
 void say(const std::string& line)
 {
     std::fprintf(stderr, "exptable: %s\n", line.c_str());
@@ -89,70 +53,296 @@ struct Options {
     int speed = 0;
     std::optional<std::int32_t> levels;
     std::optional<std::int32_t> multiplier;
+    std::optional<std::int32_t> target;
+    std::optional<xptable::Curve> curve;
+    std::optional<std::int32_t> exponent;  // tenths
+    std::optional<std::int32_t> growth;    // tenths of a percent
+    std::optional<std::int32_t> round;
     std::optional<xptable::Format> format;
     std::optional<std::string> name;
-    std::optional<std::string> output;
+    std::optional<std::string> output;  // "-": standard output
     std::optional<std::string> plot;
 };
 
-enum class Option { Speed, Levels, Multiplier, Format, Name, Output, Plot };
+using Error = std::optional<std::string>;
 
-struct OptionName {
-    std::string_view name;
-    Option option;
-};
-
-constexpr OptionName kOptions[] = {
-    {"--speed", Option::Speed},
-    {"--levels", Option::Levels},
-    {"--multiplier", Option::Multiplier},
-    {"--format", Option::Format},
-    {"--name", Option::Name},
-    {"--output", Option::Output},
-    {"--plot", Option::Plot},
-};
-
-bool optional(Option option)
+// Same rules as the window's fields: digits only, no wrapping.
+Error read_number(std::string_view option, std::string_view text, std::int64_t low,
+                  std::int64_t high, std::optional<std::int32_t>& into)
 {
-    return option != Option::Speed && option != Option::Levels && option != Option::Multiplier;
-}
-
-const char* accepts(Option option)
-{
-    switch (option) {
-    case Option::Speed: return "fast, normal or slow";
-    case Option::Format: return "pawn, inc, json or csv";
-    case Option::Name: return "a Pawn name such as LevelXP";
-    case Option::Output:
-    case Option::Plot: return "a file name";
-    default: return "a whole number from 0 to 2147483647";
-    }
-}
-
-// Same rules as the window's fields. Returns an error line, or nothing.
-std::optional<std::string> read_number(std::string_view name, std::string_view text,
-                                       std::optional<std::int32_t>& into)
-{
+    const std::string range =
+        "give a whole number from " + std::to_string(low) + " to " + std::to_string(high);
     const xptable::FieldNumber n = xptable::read_field_number(text);
     switch (n.status) {
     case xptable::FieldStatus::Ok:
+        if (n.value < low)
+            return std::string(option) + " " + shown(text) + " is too small; " + range;
+        if (n.value > high)
+            return std::string(option) + " " + shown(text) + " is too large; " + range;
         into = n.value;
         return std::nullopt;
-    case xptable::FieldStatus::Empty:
-        return std::string(name) + " is empty; give a whole number from 0 to 2147483647";
+    case xptable::FieldStatus::Empty: return std::string(option) + " is empty; " + range;
     case xptable::FieldStatus::NotDigits:
-        return std::string(name) + " " + shown(text) +
-               " is not a number; give a whole number from 0 to 2147483647 in digits only"
-               " (no sign, spaces or separators)";
+        return std::string(option) + " " + shown(text) + " is not a number; " + range +
+               " in digits only (no sign, spaces or separators)";
     case xptable::FieldStatus::TooLarge:
-        return std::string(name) + " " + shown(text) +
-               " is too large; give a whole number from 0 to 2147483647";
+        return std::string(option) + " " + shown(text) + " is too large; " + range;
     }
-    return std::string(name) + ": unreadable value";
+    return std::string(option) + ": unreadable value";
+}
+
+// A decimal with at most one digit after the point, within [low, high] tenths.
+Error read_decimal(std::string_view option, std::string_view text, std::int32_t low,
+                   std::int32_t high, std::optional<std::int32_t>& into)
+{
+    const std::string range = "give a number from " + xptable::tenths_text(low) + " to " +
+                              xptable::tenths_text(high) +
+                              " with at most one digit after the point";
+    const xptable::FieldNumber n = xptable::read_tenths(text, high);
+    switch (n.status) {
+    case xptable::FieldStatus::Ok:
+        if (n.value < low)
+            return std::string(option) + " " + shown(text) + " is too small; " + range;
+        into = n.value;
+        return std::nullopt;
+    case xptable::FieldStatus::Empty: return std::string(option) + " is empty; " + range;
+    case xptable::FieldStatus::NotDigits:
+        return std::string(option) + " " + shown(text) + " is not such a number; " + range;
+    case xptable::FieldStatus::TooLarge:
+        return std::string(option) + " " + shown(text) + " is too large; " + range;
+    }
+    return std::string(option) + ": unreadable value";
+}
+
+Error read_file_name(std::string_view option, std::string_view text, std::optional<std::string>& into)
+{
+    if (text.empty())
+        return std::string(option) + " is empty; give a file name";
+    into = std::string(text);
+    return std::nullopt;
+}
+
+// Every option once: parsing, --help and the error lines all come from here.
+struct OptionSpec {
+    std::string_view name;       // "--levels"
+    char short_name;             // 'o' for -o, or 0
+    std::string_view value;      // the value's placeholder in the usage line
+    std::string_view accepts;    // what "needs a value" asks for
+    std::string_view help;       // --help's description (may hold '\n')
+    Error (*take)(Options&, std::string_view name, std::string_view value);
+    bool (*given)(const Options&);
+};
+
+const OptionSpec kOptions[] = {
+    {"--speed", 0, "fast|normal|slow", "fast, normal or slow",
+     "how quickly the points grow: factor F is 1, 3\n"
+     "or 5",
+     [](Options& o, std::string_view, std::string_view v) -> Error {
+         o.speed = xptable::speed_from_name(v);
+         if (o.speed == 0)
+             return "--speed " + shown(v) + " is not a speed; give fast, normal or slow";
+         return std::nullopt;
+     },
+     [](const Options& o) { return o.speed != 0; }},
+    {"--levels", 0, "N", "a whole number from 0 to 2147483647",
+     "number of levels, 0 to 2147483647 (digits only)",
+     [](Options& o, std::string_view n, std::string_view v) {
+         return read_number(n, v, 0, xptable::kFieldMax, o.levels);
+     },
+     [](const Options& o) { return o.levels.has_value(); }},
+    {"--multiplier", 0, "M", "a whole number from 0 to 2147483647",
+     "whole number, 0 to 2147483647 (digits only);\n"
+     "MF below is M * F",
+     [](Options& o, std::string_view n, std::string_view v) {
+         return read_number(n, v, 0, xptable::kFieldMax, o.multiplier);
+     },
+     [](const Options& o) { return o.multiplier.has_value(); }},
+    {"--target", 0, "T", "a whole number from 1 to 1073741824",
+     "instead of --multiplier: the largest\n"
+     "multiplier with which the last level (N - 1)\n"
+     "needs at most T points (1 to 1073741824); it\n"
+     "is also printed to standard error",
+     [](Options& o, std::string_view n, std::string_view v) {
+         return read_number(n, v, 1, static_cast<std::int64_t>(xptable::kTargetMax), o.target);
+     },
+     [](const Options& o) { return o.target.has_value(); }},
+    {"--curve", 0, "quadratic|linear|power|exponential",
+     "quadratic, linear, power or exponential",
+     "the shape; level i needs\n"
+     "  quadratic  i * i * MF (the default: the\n"
+     "             window's table)\n"
+     "  linear     i * MF\n"
+     "  power      MF * i^P, rounded half up\n"
+     "             (needs --exponent)\n"
+     "  exponential  each step G% larger than the\n"
+     "             one before, the first MF:\n"
+     "             MF * ((1 + G/100)^i - 1) / (G/100),\n"
+     "             rounded half up (needs --growth)",
+     [](Options& o, std::string_view, std::string_view v) -> Error {
+         o.curve = xptable::curve_from_name(v);
+         if (!o.curve)
+             return "--curve " + shown(v) +
+                    " is not a curve; give quadratic, linear, power or exponential";
+         return std::nullopt;
+     },
+     [](const Options& o) { return o.curve.has_value(); }},
+    {"--exponent", 0, "P", "a number from 1.0 to 4.0",
+     "power's exponent, 1.0 to 4.0, at most one\n"
+     "digit after the point",
+     [](Options& o, std::string_view n, std::string_view v) {
+         return read_decimal(n, v, xptable::kExponentMin, xptable::kExponentMax, o.exponent);
+     },
+     [](const Options& o) { return o.exponent.has_value(); }},
+    {"--growth", 0, "G", "a percentage from 1.0 to 100.0",
+     "exponential's growth in percent, 1.0 to\n"
+     "100.0, at most one digit after the point",
+     [](Options& o, std::string_view n, std::string_view v) {
+         return read_decimal(n, v, xptable::kGrowthMin, xptable::kGrowthMax, o.growth);
+     },
+     [](const Options& o) { return o.growth.has_value(); }},
+    {"--round", 0, "D", "a whole number from 1 to 9",
+     "round every level's points half up to D\n"
+     "significant digits (1 to 9), after the curve:\n"
+     "12345 becomes 12000 with --round 2",
+     [](Options& o, std::string_view n, std::string_view v) {
+         return read_number(n, v, 1, xptable::kRoundMax, o.round);
+     },
+     [](const Options& o) { return o.round.has_value(); }},
+    {"--format", 0, "pawn|inc|json|csv", "pawn, inc, json or csv",
+     "the table as a Pawn array (the default), a\n"
+     "Pawn include file with lookup functions, JSON\n"
+     "or CSV; every form holds the same N + 1 entries",
+     [](Options& o, std::string_view, std::string_view v) -> Error {
+         o.format = xptable::format_from_name(v);
+         if (!o.format)
+             return "--format " + shown(v) + " is not a format; give pawn, inc, json or csv";
+         return std::nullopt;
+     },
+     [](const Options& o) { return o.format.has_value(); }},
+    {"--name", 0, "NAME", "a Pawn name such as LevelXP",
+     "the array's name (pawn, inc), default\n"
+     "LevelXP: a letter or _, then letters, digits\n"
+     "or _, at most 31 characters (21 for inc)",
+     [](Options& o, std::string_view, std::string_view v) -> Error {
+         o.name = std::string(v);
+         return std::nullopt;
+     },
+     [](const Options& o) { return o.name.has_value(); }},
+    {"--output", 'o', "FILE", "a file name",
+     "replace FILE with the table; without it, or\n"
+     "with -, the table goes to standard output",
+     [](Options& o, std::string_view n, std::string_view v) { return read_file_name(n, v, o.output); },
+     [](const Options& o) { return o.output.has_value(); }},
+    {"--plot", 0, "FILE.svg", "a file name ending in .svg",
+     "replace FILE.svg with an SVG picture of the\n"
+     "curve; given without --output, --format or\n"
+     "--name, only the picture is written",
+     [](Options& o, std::string_view n, std::string_view v) -> Error {
+         if (Error e = read_file_name(n, v, o.plot))
+             return e;
+         const std::string_view tail = v.size() >= 4 ? v.substr(v.size() - 4) : v;
+         std::string lower(tail);
+         for (char& c : lower)
+             c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+         if (lower != ".svg")
+             return "--plot " + shown(v) + " does not end in .svg; it writes an SVG picture,"
+                    " so give a name such as curve.svg";
+         return std::nullopt;
+     },
+     [](const Options& o) { return o.plot.has_value(); }},
+};
+
+const OptionSpec* find_option(std::string_view name)
+{
+    for (const OptionSpec& spec : kOptions)
+        if (spec.name == name ||
+            (spec.short_name != 0 && name.size() == 2 && name[0] == '-' && name[1] == spec.short_name))
+            return &spec;
+    return nullptr;
+}
+
+const OptionSpec& option(std::string_view name)
+{
+    return *find_option(name);
+}
+
+// "exptable --speed fast|normal|slow --levels N (--multiplier M | --target T) [...]"
+std::string usage_line()
+{
+    std::string line = "exptable";
+    for (const OptionSpec& spec : kOptions) {
+        const std::string word = std::string(spec.name) + " " + std::string(spec.value);
+        if (spec.name == "--speed" || spec.name == "--levels")
+            line += " " + word;
+        else if (spec.name == "--multiplier")
+            line += " (" + word;
+        else if (spec.name == "--target")
+            line += " | " + word + ")";
+        else
+            line += " [" + word + "]";
+    }
+    return line;
+}
+
+std::string option_names()
+{
+    std::string names;
+    for (const OptionSpec& spec : kOptions)
+        names += std::string(spec.name) + ", ";
+    return names + "--help and --version";
+}
+
+std::string help_text()
+{
+    std::string text =
+        "Writes the experience table for levels 0 to N as Pawn source text (or an\n"
+        "include, JSON or CSV): entry i is the points needed to reach level i.\n"
+        "With the default curve the bytes are those the window program copies to\n"
+        "the clipboard. No level may need more than 1073741824, which is also the\n"
+        "table's closing entry.\n\n";
+    for (const OptionSpec& spec : kOptions) {
+        std::string head = "  ";
+        if (spec.short_name != 0)
+            head += std::string("-") + spec.short_name + ", ";
+        head += std::string(spec.name) + " " + std::string(spec.value);
+        std::string_view help = spec.help;
+        bool first = true;
+        while (!help.empty()) {
+            const std::size_t nl = help.find('\n');
+            const std::string_view line = help.substr(0, nl);
+            std::string left = first ? head : "";
+            if (left.size() + 2 > 30) {
+                text += left + "\n";
+                left.clear();
+            }
+            text += left + std::string(30 - left.size(), ' ') + std::string(line) + "\n";
+            first = false;
+            help = nl == std::string_view::npos ? std::string_view() : help.substr(nl + 1);
+        }
+    }
+    text +=
+        "  -h, --help                  show this help\n"
+        "      --version               show the version\n"
+        "\n"
+        "Files are written whole or not at all, and a table that fails writes none.\n"
+        "\n"
+        "Examples:\n"
+        "  exptable --speed normal --levels 10 --multiplier 100 --output levels.pwn\n"
+        "  exptable --speed fast --levels 100 --multiplier 50 --format inc --name Xp -o xp.inc\n"
+        "  exptable --speed fast --levels 50 --multiplier 40 --curve linear\n"
+        "  exptable --speed slow --levels 60 --multiplier 2 --curve power --exponent 2.5 --round 2\n"
+        "  exptable --speed fast --levels 80 --multiplier 100 --curve exponential --growth 10\n"
+        "  exptable --speed normal --levels 100 --target 5000000 --round 3 --format json\n"
+        "  exptable --speed slow --levels 500 --multiplier 3 --plot curve.svg\n"
+        "\n"
+        "Exit status: 0 table written; 1 the table breaks the limit, is too large,\n"
+        "or no multiplier meets --target; 2 bad usage, a bad value or the output\n"
+        "cannot be written.\n";
+    return text;
 }
 
 // Checked once every option is read: an include allows shorter names.
-std::optional<std::string> check_name(std::string_view text, xptable::Format format)
+Error check_name(std::string_view text, xptable::Format format)
 {
     std::string why;
     switch (xptable::check_array_name(text, format)) {
@@ -171,48 +361,37 @@ std::optional<std::string> check_name(std::string_view text, xptable::Format for
     return "--name " + shown(text) + " " + why + "; give a name such as LevelXP";
 }
 
-std::optional<std::string> take(Options& o, Option option, std::string_view name,
-                                std::string_view value)
+// The options that only make sense together, once all are read.
+Error check_combination(const Options& o)
 {
-    switch (option) {
-    case Option::Speed:
-        o.speed = xptable::speed_from_name(value);
-        if (o.speed == 0)
-            return "--speed " + shown(value) + " is not a speed; give fast, normal or slow";
-        return std::nullopt;
-    case Option::Levels: return read_number(name, value, o.levels);
-    case Option::Multiplier: return read_number(name, value, o.multiplier);
-    case Option::Format:
-        o.format = xptable::format_from_name(value);
-        if (!o.format)
-            return "--format " + shown(value) + " is not a format; give pawn, inc, json or csv";
-        return std::nullopt;
-    case Option::Name:
-        o.name = std::string(value);
-        return std::nullopt;
-    case Option::Output:
-    case Option::Plot: {
-        if (value.empty())
-            return std::string(name) + " is empty; give a file name";
-        (option == Option::Output ? o.output : o.plot) = std::string(value);
-        return std::nullopt;
+    for (std::string_view required : {"--speed", "--levels"}) {
+        const OptionSpec& spec = option(required);
+        if (!spec.given(o))
+            return "missing " + std::string(required) + ": give " + std::string(spec.accepts) +
+                   "; usage: " + usage_line();
     }
+    if (o.multiplier && o.target)
+        return std::string("--multiplier and --target both given; give one: --target chooses the"
+                           " multiplier");
+    if (!o.multiplier && !o.target)
+        return "missing --multiplier: give a whole number from 0 to 2147483647, or --target T to"
+               " choose it; usage: " + usage_line();
+    const xptable::Curve curve = o.curve.value_or(xptable::Curve::Quadratic);
+    if (o.exponent && curve != xptable::Curve::Power)
+        return std::string("--exponent applies only to --curve power");
+    if (o.growth && curve != xptable::Curve::Exponential)
+        return std::string("--growth applies only to --curve exponential");
+    if (curve == xptable::Curve::Power && !o.exponent)
+        return std::string("--curve power needs --exponent P, a number from 1.0 to 4.0");
+    if (curve == xptable::Curve::Exponential && !o.growth)
+        return std::string("--curve exponential needs --growth G, a percentage from 1.0 to 100.0");
+    if (o.name) {
+        if (Error e = check_name(*o.name, o.format.value_or(xptable::Format::Pawn)))
+            return e;
     }
+    if (o.output && o.plot && *o.output == *o.plot)
+        return "--output and --plot name the same file " + shown(*o.plot) + "; give two names";
     return std::nullopt;
-}
-
-bool given(const Options& o, Option option)
-{
-    switch (option) {
-    case Option::Speed: return o.speed != 0;
-    case Option::Levels: return o.levels.has_value();
-    case Option::Multiplier: return o.multiplier.has_value();
-    case Option::Format: return o.format.has_value();
-    case Option::Name: return o.name.has_value();
-    case Option::Output: return o.output.has_value();
-    case Option::Plot: return o.plot.has_value();
-    }
-    return false;
 }
 
 // The largest level count whose text fits the budget (the count itself failed).
@@ -235,24 +414,30 @@ int report_failure(const xptable::TableRequest& request, const xptable::TableRes
 {
     using xptable::TableStatus;
     if (r.status == TableStatus::OverLimit) {
-        const std::int64_t max_levels = xptable::max_passing_levels(request.speed, request.multiplier);
-        const auto levels = static_cast<std::uint64_t>(request.levels);
-        const std::uint64_t max_multiplier =
-            xptable::kLimit / static_cast<std::uint64_t>(xptable::speed_factor(request.speed)) /
-            levels / levels;
+        const std::int64_t max_levels = xptable::max_passing_levels(request);
+        const std::int32_t max_multiplier = xptable::max_passing_multiplier(request);
         std::string advice;
         if (max_levels > 0)
             advice = "lower --levels to at most " + std::to_string(max_levels);
         if (max_multiplier > 0)
             advice += (advice.empty() ? "" : ", or ") + std::string("lower --multiplier to at most ") +
                       std::to_string(max_multiplier);
-        if (advice.empty())
+        if (advice.empty()) {
+            xptable::TableRequest one = request;
+            one.multiplier = 1;
             advice = "lower both --levels and --multiplier (with --multiplier 1, at most " +
-                     std::to_string(xptable::max_passing_levels(request.speed, 1)) +
-                     " levels pass)";
-        say("the table breaks the limit of 1073741824 at level " +
-            std::to_string(r.failed_level) + " (value " + std::to_string(r.failed_value) + "); " +
-            advice);
+                     std::to_string(xptable::max_passing_levels(one)) + " levels pass)";
+        }
+        // The closing entry is written as the cap, but what level N would
+        // need must pass too: say so, or "at level N" of N levels looks wrong.
+        const std::string where =
+            "at level " + std::to_string(r.failed_level) +
+            (r.failed_level == request.levels
+                 ? ", the closing entry (value " + std::to_string(r.failed_value) +
+                       "): the last entry is written as 1073741824, but what level " +
+                       std::to_string(r.failed_level) + " would need must stay within the limit too"
+                 : " (value " + std::to_string(r.failed_value) + ")");
+        say("the table breaks the limit of 1073741824 " + where + "; " + advice);
         return kTableFails;
     }
     if (r.status == TableStatus::TooLarge) {
@@ -272,12 +457,44 @@ int report_failure(const xptable::TableRequest& request, const xptable::TableRes
     return kUsage;
 }
 
+// --target: the multiplier, or the reason there is none.
+std::optional<std::int32_t> choose_multiplier(xptable::TableRequest request, std::int32_t target)
+{
+    const xptable::TargetResult t = xptable::multiplier_for_target(request, static_cast<std::uint64_t>(target));
+    const std::string levels = std::to_string(request.levels);
+    switch (t.status) {
+    case xptable::TargetStatus::Found:
+        say("multiplier " + std::to_string(t.multiplier));
+        return t.multiplier;
+    case xptable::TargetStatus::TooFewLevels:
+        say("--target needs --levels 2 or more: with --levels " + levels +
+            " the last level is level 0, which always needs 0 points");
+        break;
+    case xptable::TargetStatus::OverLimit: {
+        request.multiplier = 1;
+        say("no multiplier meets --target " + std::to_string(target) + ": even --multiplier 1 " +
+            "breaks the limit of 1073741824 with " + levels + " levels; lower --levels to at most " +
+            std::to_string(xptable::max_passing_levels(request)));
+        break;
+    }
+    case xptable::TargetStatus::BelowFirst:
+        say("no multiplier meets --target " + std::to_string(target) + ": even --multiplier 1 " +
+            "makes level " + std::to_string(request.levels - 1) + " need " +
+            std::to_string(t.last_xp) + " points; raise --target to at least " +
+            std::to_string(t.last_xp) + " or lower --levels");
+        break;
+    case xptable::TargetStatus::BadRequest: say("cannot choose a multiplier for this table"); break;
+    }
+    return std::nullopt;
+}
+
 // Builds every text first, so a table that fails writes nothing; then puts
 // each file beside its destination and moves them in only when all are ready.
 int write_outputs(const Options& o, const xptable::TableRequest& request)
 {
     // --plot alone asks for the picture only.
     const bool table_wanted = !o.plot || o.output || o.format || o.name;
+    const bool to_file = o.output && *o.output != "-";
 
     std::string table;
     if (table_wanted) {
@@ -303,11 +520,11 @@ int write_outputs(const Options& o, const xptable::TableRequest& request)
         return kUsage;
     };
     exptable::WriteResult w;
-    if (table_wanted && o.output && !(w = exptable::stage_file(*o.output, table, "--output", table_file)).ok)
+    if (table_wanted && to_file && !(w = exptable::stage_file(*o.output, table, "--output", table_file)).ok)
         return give_up(w);
     if (o.plot && !(w = exptable::stage_file(*o.plot, picture, "--plot", plot_file)).ok)
         return give_up(w);
-    if (table_wanted && !o.output && !(w = exptable::write_stdout(table)).ok)
+    if (table_wanted && !to_file && !(w = exptable::write_stdout(table)).ok)
         return give_up(w);
     if (!(w = exptable::commit_file(table_file)).ok || !(w = exptable::commit_file(plot_file)).ok)
         return give_up(w);
@@ -317,78 +534,76 @@ int write_outputs(const Options& o, const xptable::TableRequest& request)
 int run(const std::vector<std::string>& args)
 {
     if (args.empty()) {
-        say(std::string("no options given; usage: ") + kUsageLine);
+        say("no options given; usage: " + usage_line());
         return kUsage;
     }
 
     Options o;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
-        if (arg == "--help") {
-            std::printf("Usage: %s\n\n%s", kUsageLine, kHelp);
+        if (arg == "--help" || arg == "-h") {
+            std::printf("Usage: %s\n\n%s", usage_line().c_str(), help_text().c_str());
             return std::fflush(stdout) == 0 ? kWritten : kUsage;
         }
         if (arg == "--version") {
             std::printf("exptable %s\n", EXPTABLE_VERSION);
             return std::fflush(stdout) == 0 ? kWritten : kUsage;
         }
-        if (arg.substr(0, 1) != "-") {
+        if (arg.substr(0, 1) != "-" || arg == "-") {
             say("unexpected argument " + shown(arg) +
                 "; every value follows its option, as in --levels 10");
             return kUsage;
         }
 
-        const std::size_t eq = arg.find('=');
+        // --name=value, --name value, -o value
+        const bool long_form = arg.substr(0, 2) == "--";
+        const std::size_t eq = long_form ? arg.find('=') : std::string_view::npos;
         const std::string_view name = arg.substr(0, eq);
-        const OptionName* found = nullptr;
-        for (const OptionName& candidate : kOptions)
-            if (candidate.name == name)
-                found = &candidate;
-        if (found == nullptr) {
-            say("unknown option " + shown(name) +
-                "; the options are --speed, --levels, --multiplier, --format, --name, --output,"
-                " --plot, --help and --version");
+        const OptionSpec* spec = find_option(name);
+        if (spec == nullptr) {
+            say("unknown option " + shown(name) + "; the options are " + option_names());
             return kUsage;
         }
-        if (given(o, found->option)) {
-            say(std::string(name) + " is given twice; give it once");
+        if (spec->given(o)) {
+            say(std::string(spec->name) + " is given twice; give it once");
             return kUsage;
         }
 
         std::string_view value;
         if (eq != std::string_view::npos) {
             value = arg.substr(eq + 1);
-        } else if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
-            value = args[++i];
+        } else if (i + 1 < args.size() &&
+                   (args[i + 1] == "-" || args[i + 1].rfind("-", 0) != 0 ||
+                    (args[i + 1].size() > 1 && args[i + 1][1] >= '0' && args[i + 1][1] <= '9'))) {
+            value = args[++i];  // "-" is standard output; "-1" a (refused) number
         } else {
-            say(std::string(name) + " needs a value: " + accepts(found->option));
+            say(std::string(spec->name) + " needs a value: " + std::string(spec->accepts));
             return kUsage;
         }
-        if (auto error = take(o, found->option, name, value)) {
+        if (Error error = spec->take(o, spec->name, value)) {
             say(*error);
             return kUsage;
         }
     }
 
-    for (const OptionName& option : kOptions) {
-        if (!optional(option.option) && !given(o, option.option)) {
-            say("missing " + std::string(option.name) + ": give " + accepts(option.option) +
-                "; usage: " + kUsageLine);
-            return kUsage;
-        }
-    }
-
-    if (o.name) {
-        if (auto error = check_name(*o.name, o.format.value_or(xptable::Format::Pawn))) {
-            say(*error);
-            return kUsage;
-        }
-    }
-    if (o.output && o.plot && *o.output == *o.plot) {
-        say("--output and --plot name the same file " + shown(*o.plot) + "; give two names");
+    if (Error error = check_combination(o)) {
+        say(*error);
         return kUsage;
     }
-    const xptable::TableRequest request{o.speed, *o.levels, *o.multiplier};
+
+    xptable::TableRequest request{o.speed, *o.levels, o.multiplier.value_or(1)};
+    request.curve = o.curve.value_or(xptable::Curve::Quadratic);
+    if (o.exponent)
+        request.exponent = *o.exponent;
+    if (o.growth)
+        request.growth = *o.growth;
+    request.round = o.round.value_or(0);
+    if (o.target) {
+        const std::optional<std::int32_t> m = choose_multiplier(request, *o.target);
+        if (!m)
+            return kTableFails;
+        request.multiplier = *m;
+    }
     return write_outputs(o, request);
 }
 

@@ -1,6 +1,7 @@
 #include "formats.h"
 
 #include "field_number.h"
+#include "pawn_lookup.h"
 #include "table_rows.h"
 
 #include <algorithm>
@@ -58,12 +59,12 @@ bool is_digit(char c) noexcept { return c >= '0' && c <= '9'; }
 std::string number(std::uint64_t v) { return std::to_string(v); }
 
 // Each form is a short head made as an ordinary string, the rows (the bulk:
-// sized exactly, then written straight into place) and a fixed tail.
+// sized exactly, then written straight into place) and a short tail.
 struct Writer {
     std::string (*head)(const TextRequest&, std::uint64_t levels);
     std::uint64_t (*rows_size)(const Rows& rows) noexcept;
     char* (*write_rows)(char* p, char* end, const Rows& rows);
-    std::string_view tail;
+    std::string (*tail)(const TextRequest&);
 };
 
 std::string pawn_head(const TextRequest& r, std::uint64_t levels)
@@ -97,8 +98,14 @@ std::string include_head(const TextRequest& r, std::uint64_t levels)
         head += "; made by exptable " + std::string(r.version);
     head += "\n#if defined _" + name + "_included\n\t#endinput\n#endif\n#define _" + name +
             "_included\n\n#define " + name + "_LEVELS " + number(levels) + "\n\n";
-    return head + "new const " + name + "[" + number(levels + 1) + "] = {";
+    return head + std::string(kIncludeArrayDeclaration) + name + "[" + number(levels + 1) + "] = {";
 }
+
+// The array's end, then the functions that look a level up in it.
+std::string include_tail(const TextRequest& r) { return "};\n" + pawn_lookup_functions(r.name); }
+std::string pawn_tail(const TextRequest&) { return "}"; }
+std::string json_tail(const TextRequest&) { return "]}\n"; }
+std::string csv_tail(const TextRequest&) { return ""; }
 
 std::string json_head(const TextRequest& r, std::uint64_t levels)
 {
@@ -157,12 +164,12 @@ char* write_csv_rows(char* p, char* end, const Rows& rows)
 Writer writer_for(Format format) noexcept
 {
     switch (format) {
-    case Format::Include: return {include_head, entry_lines_size, write_entry_lines, "};\n"};
-    case Format::Json: return {json_head, json_rows_size, write_json_rows, "]}\n"};
-    case Format::Csv: return {csv_head, csv_rows_size, write_csv_rows, ""};
+    case Format::Include: return {include_head, entry_lines_size, write_entry_lines, include_tail};
+    case Format::Json: return {json_head, json_rows_size, write_json_rows, json_tail};
+    case Format::Csv: return {csv_head, csv_rows_size, write_csv_rows, csv_tail};
     case Format::Pawn: break;
     }
-    return {pawn_head, entry_lines_size, write_entry_lines, "}"};
+    return {pawn_head, entry_lines_size, write_entry_lines, pawn_tail};
 }
 
 }  // namespace
@@ -216,19 +223,21 @@ TableResult build_text(const TextRequest& request, std::string& out, std::uint64
 
     const std::uint64_t rows_size = writer.rows_size(rows);
     std::string text;
+    std::string tail;
     std::uint64_t size = 0;
     try {
         text = writer.head(request, levels);
-        size = text.size() + rows_size + writer.tail.size();
+        tail = writer.tail(request);
+        size = text.size() + rows_size + tail.size();
         text.resize(static_cast<std::size_t>(size));
     } catch (const std::bad_alloc&) {
         result.status = TableStatus::TooLarge;
         result.rows_checked = 0;
         return result;
     }
-    char* p = text.data() + (size - rows_size - writer.tail.size());
+    char* p = text.data() + (size - rows_size - tail.size());
     p = writer.write_rows(p, text.data() + text.size(), rows);
-    put(p, writer.tail.data(), writer.tail.size());
+    put(p, tail.data(), tail.size());
 
     result.text_size = size;
     out.swap(text);

@@ -18,6 +18,8 @@ import subprocess
 import sys
 import tempfile
 
+import reference
+
 SKIP = 77  # CTest's SKIP_RETURN_CODE
 
 
@@ -42,14 +44,17 @@ FAST_21_X1 = (b"new LevelXP[22] = {\n"
               b"400,1073741824}")
 SLOW_4_X7 = b"new LevelXP[5] = {\n0,35,140,315,1073741824}"
 
-NORMAL_10_X100_JSON = (b'{"speed":"normal","levels":10,"multiplier":100,"limit":1073741824,'
+NORMAL_10_X100_JSON = (b'{"speed":"normal","levels":10,"multiplier":100,"curve":"quadratic",'
+                       b'"limit":1073741824,'
                        b'"xp":[0,300,1200,2700,4800,7500,10800,14700,19200,24300,1073741824]}\n')
 SLOW_4_X7_CSV = b"level,xp\r\n0,0\r\n1,35\r\n2,140\r\n3,315\r\n4,1073741824\r\n"
 FAST_3_X10_INC_XP = re.compile(
     rb"^// Xp: experience per level, speed fast, levels 3, multiplier 10; "
     rb"made by exptable \d+\.\d+\.\d+\n"
     rb"#if defined _Xp_included\n\t#endinput\n#endif\n#define _Xp_included\n\n"
-    rb"#define Xp_LEVELS 3\n\nnew const Xp\[4\] = \{\n0,10,40,1073741824\};\n\Z")
+    rb"#define Xp_LEVELS 3\n\nstock const Xp\[4\] = \{\n0,10,40,1073741824\};\n"
+    rb"\n// Xp_LevelFor: .*\nstock Xp_LevelFor\(Xp_points\)\n\{\n.*"
+    rb"\nstock Xp_XpToNext\(Xp_points\)\n\{\n.*\n\}\n\Z", re.S)
 # The picture of fast, 3 levels, multiplier 10: its rows ride along exactly.
 FAST_3_X10_SVG = re.compile(rb'^<\?xml .*<svg .*data-xp="0,0 1,10 2,40".*'
                             rb'data-level="3" data-xp="1073741824".*</svg>\n\Z', re.S)
@@ -106,9 +111,16 @@ CASES = [
 
     dict(name="help", args=["--help"], status=0,
          stdout=re.compile(rb"^Usage: exptable --speed fast\|normal\|slow --levels N "
-                           rb"--multiplier M \[--format pawn\|inc\|json\|csv\] \[--name NAME\] "
-                           rb"\[--output FILE\] \[--plot FILE\.svg\]\r?\n.*Examples:.*exptable --speed",
-                           re.S)),
+                           rb"\(--multiplier M \| --target T\) "
+                           rb"\[--curve quadratic\|linear\|power\|exponential\] \[--exponent P\] "
+                           rb"\[--growth G\] \[--round D\] \[--format pawn\|inc\|json\|csv\] "
+                           rb"\[--name NAME\] \[--output FILE\] \[--plot FILE\.svg\]\r?\n"
+                           rb"(?=.*\n  -o, --output FILE )(?=.*\n  --curve )(?=.*\n  --target T )"
+                           rb"(?=.*\n  --exponent P )(?=.*\n  --growth G )(?=.*\n  --round D )"
+                           rb"(?=.*--curve power --exponent)(?=.*--curve exponential --growth)"
+                           rb"(?=.*--curve linear)(?=.*--target \d)"
+                           rb".*Examples:.*exptable --speed", re.S)),
+    dict(name="help_short", args=["-h"], status=0, stdout=re.compile(rb"^Usage: exptable ")),
     dict(name="version", args=["--version"], status=0,
          stdout=re.compile(rb"^exptable \d+\.\d+\.\d+\r?\n$")),
 
@@ -117,14 +129,15 @@ CASES = [
     usage("missing_speed", ["--levels", "3", "--multiplier", "10"],
           r"missing --speed: give fast, normal or slow"),
     usage("missing_levels", ["--speed", "fast", "--multiplier", "10"], r"missing --levels"),
-    usage("missing_multiplier", ["--speed", "fast", "--levels", "3"], r"missing --multiplier"),
+    usage("missing_multiplier", ["--speed", "fast", "--levels", "3"],
+          r"missing --multiplier: give a whole number from 0 to 2147483647, or --target T"),
     usage("value_missing_at_end", ["--speed", "fast", "--levels", "3", "--multiplier"],
           r"--multiplier needs a value: a whole number from 0 to 2147483647"),
     usage("value_missing_before_option", ["--speed", "--levels", "3", "--multiplier", "1"],
           r"--speed needs a value: fast, normal or slow"),
     usage("unknown_option", run("fast", "3", "10", "--level", "3"),
           r"unknown option '--level'; the options are"),
-    usage("single_dash_option", ["-h"], r"unknown option '-h'"),
+    usage("single_dash_option", ["-x"], r"unknown option '-x'"),
     usage("stray_argument", run("fast", "3", "10", "extra"), r"unexpected argument 'extra'"),
     usage("option_twice", run("fast", "3", "10", "--levels", "4"),
           r"--levels is given twice; give it once"),
@@ -165,8 +178,9 @@ CASES = [
 
     # Tables that fail: status 1, the message names the level and the cure.
     over("over_limit_one_level_too_many", run("fast", "32769", "1"),
-          r"breaks the limit of 1073741824 at level 32769 \(value 1073807361\); "
-          r"lower --levels to at most 32768$"),
+          r"breaks the limit of 1073741824 at level 32769, the closing entry \(value 1073807361\): "
+          r"the last entry is written as 1073741824, but what level 32769 would need must stay "
+          r"within the limit too; lower --levels to at most 32768$"),
     over("over_limit_at_first_row", run("slow", "10", "2147483647"),
           r"at level 1 \(value 10737418235\); lower --multiplier to at most 2147483$"),
     over("over_limit_normal", run("normal", "20", "1000000"),
@@ -274,17 +288,180 @@ CASES = [
           run("fast", "3", "10", "--output", "missing/xp.pwn", "--plot", "curve.svg"),
           r"folder 'missing/' does not exist", before={"curve.svg": OLD},
           files={"curve.svg": UNCHANGED}),
-    usage("plot_is_a_folder", run("fast", "3", "10", "--plot", "sub"),
-          r"--plot 'sub' is a folder; give a file name", before={"sub/": None}),
+    usage("plot_is_a_folder", run("fast", "3", "10", "--plot", "sub.svg"),
+          r"--plot 'sub\.svg' is a folder; give a file name", before={"sub.svg/": None}),
     usage("plot_empty", run("fast", "3", "10", "--plot="), r"--plot is empty; give a file name"),
     usage("plot_and_output_same_file",
-          run("fast", "3", "10", "--output", "same.txt", "--plot", "same.txt"),
-          r"--output and --plot name the same file 'same\.txt'; give two names"),
+          run("fast", "3", "10", "--output", "same.svg", "--plot", "same.svg"),
+          r"--output and --plot name the same file 'same\.svg'; give two names"),
     usage("plot_stdout_fails_writes_no_plot",
           run("fast", "3", "10", "--format", "json", "--plot", "curve.svg"),
           r"cannot write the table to standard output", stdout_path="/dev/full",
           files={"curve.svg": ABSENT}),
 ]
+
+def curve(speed, levels, multiplier, *shape, name="LevelXP"):
+    """The reference Pawn array for a curve: `shape` as exptable takes it."""
+    def text():
+        values = shaped_rows(speed, levels, multiplier, shape)
+        assert reference.first_over(values) is None, "a passing table"
+        return reference.pawn(values, name)
+    return text
+
+
+def shaped_rows(speed, levels, multiplier, shape):
+    opts = dict(zip(shape[::2], shape[1::2]))
+    return reference.rows(speed, levels, multiplier, opts.get("--curve", "quadratic"),
+                          opts.get("--exponent"), opts.get("--growth"),
+                          int(opts.get("--round", 0)))
+
+
+def curve_over(name, speed, levels, multiplier, *shape):
+    """A curve table that fails: the message names the reference's first
+    row over the limit, and its advice must hold."""
+    level, value = reference.first_over(shaped_rows(speed, levels, multiplier, shape))
+    where = (rf"at level {level}, the closing entry \(value {value}\): .* within the limit too"
+             if level == levels
+             else rf"at level {level} \(value {value}\)")
+    return over(name, run(speed, str(levels), str(multiplier), *shape), where + "; lower ")
+
+
+POWER = ("--curve", "power", "--exponent")
+EXPONENTIAL = ("--curve", "exponential", "--growth")
+
+# Curves, rounding and --target. The expected tables come from exact integer
+# and fraction arithmetic, so these also show that every build (native, both
+# Windows builds) writes the same bytes.
+CURVE_CASES = [
+    ok("curve_quadratic_is_the_default", run("normal", "10", "100", "--curve", "quadratic"),
+       NORMAL_10_X100),
+    ok("curve_linear", run("fast", "45", "3", "--curve", "linear"), curve("fast", 45, 3, "--curve", "linear")),
+    ok("power_2_is_quadratic", run("slow", "30", "7", *POWER, "2.0"), table(5, 30, 7)),
+    ok("power_1_is_linear", run("normal", "25", "9", *POWER, "1"),
+       curve("normal", 25, 9, "--curve", "linear")),
+    ok("power_2_5", run("slow", "60", "7", *POWER, "2.5"), curve("slow", 60, 7, *POWER, "2.5")),
+    ok("power_1_1_many_levels", run("fast", "5000", "3", *POWER, "1.1"),
+       curve("fast", 5000, 3, *POWER, "1.1")),
+    ok("power_4_largest_exponent", run("fast", "181", "1", *POWER, "4.0"),
+       curve("fast", 181, 1, *POWER, "4.0")),
+    ok("power_3_7_rounded", run("normal", "70", "11", *POWER, "3.7", "--round", "2"),
+       curve("normal", 70, 11, *POWER, "3.7", "--round", "2")),
+    # 50 % growth: exact halves, which go up.
+    ok("exponential_exact_halves", run("fast", "40", "1", *EXPONENTIAL, "50"),
+       curve("fast", 40, 1, *EXPONENTIAL, "50")),
+    ok("exponential_exact_halves_odd", run("normal", "30", "7", *EXPONENTIAL, "50.0"),
+       curve("normal", 30, 7, *EXPONENTIAL, "50.0")),
+    # Level 110 needs 94847188.49997 (a hair below a half), level 115 of the
+    # second 280793681.50027 (a hair above): a floating-point answer alone
+    # is not to be trusted this close.
+    ok("exponential_a_hair_below_a_half", run("fast", "120", "28", *EXPONENTIAL, "12.5"),
+       curve("fast", 120, 28, *EXPONENTIAL, "12.5")),
+    ok("exponential_a_hair_above_a_half", run("fast", "117", "46", *EXPONENTIAL, "12.5"),
+       curve("fast", 117, 46, *EXPONENTIAL, "12.5")),
+    ok("exponential_one_percent_longest", run("fast", "1600", "1", *EXPONENTIAL, "1.0"),
+       curve("fast", 1600, 1, *EXPONENTIAL, "1.0")),
+    ok("exponential_hundred_percent", run("slow", "25", "6", *EXPONENTIAL, "100"),
+       curve("slow", 25, 6, *EXPONENTIAL, "100")),
+    ok("exponential_multiplier_0", run("slow", "100000", "0", *EXPONENTIAL, "33.3"),
+       curve("slow", 100000, 0, *EXPONENTIAL, "33.3")),
+    ok("round_quadratic", run("normal", "10", "100", "--round", "1"),
+       b"new LevelXP[11] = {\n0,300,1000,3000,5000,8000,10000,10000,20000,20000,1073741824}"),
+    ok("round_9_changes_nothing", run("fast", "21", "1", "--round", "9"), FAST_21_X1),
+    ok("round_linear_3", run("slow", "300", "2345", "--curve", "linear", "--round", "3"),
+       curve("slow", 300, 2345, "--curve", "linear", "--round", "3")),
+    ok("curve_json", run("fast", "8", "10", *POWER, "2.5", "--round", "2", "--format", "json"),
+       b'{"speed":"fast","levels":8,"multiplier":10,"curve":"power","exponent":2.5,"round":2,'
+       b'"limit":1073741824,"xp":[0,10,57,160,320,560,880,1300,1073741824]}\n'),
+    ok("curve_json_exponential", run("slow", "3", "1", *EXPONENTIAL, "10.5", "--format", "json"),
+       b'{"speed":"slow","levels":3,"multiplier":1,"curve":"exponential","growth":10.5,'
+       b'"limit":1073741824,"xp":[0,5,11,1073741824]}\n'),
+    ok("curve_json_quadratic_names_its_curve", run("fast", "2", "1", "--format", "json"),
+       b'{"speed":"fast","levels":2,"multiplier":1,"curve":"quadratic","limit":1073741824,'
+       b'"xp":[0,1,1073741824]}\n'),
+    ok("curve_include_first_line",
+       run("slow", "4", "7", *EXPONENTIAL, "10", "--round", "1", "--format", "inc", "--name", "Xp"),
+       re.compile(rb"^// Xp: experience per level, speed slow, curve exponential 10\.0%, round 1, "
+                  rb"levels 4, multiplier 7; made by exptable ")),
+    ok("curve_plot_title", run("fast", "3", "10", *POWER, "1.5", "--plot", "curve.svg"), b"",
+       files={"curve.svg": re.compile(rb"<title>Experience per level: Fast Exp, 3 levels, "
+                                      rb"multiplier 10, power 1\.5</title>.*"
+                                      rb'data-xp="0,0 1,10 2,28"', re.S)}),
+
+    # The closing row is what level N would need: it must pass too, and the
+    # message says it is the closing entry.
+    curve_over("over_limit_at_closing_entry", "slow", 47, 100000),
+    curve_over("over_limit_power", "normal", 2000, 5, *POWER, "2.5"),
+    curve_over("over_limit_exponential", "fast", 200, 1000, *EXPONENTIAL, "10"),
+    curve_over("over_limit_rounding_pushes_over", "fast", 32768, 1, "--round", "2"),
+    curve_over("over_limit_exponential_first_row", "slow", 5, 2147483647, *EXPONENTIAL, "1.0"),
+
+    # --target: the largest multiplier whose last level needs at most T.
+    dict(name="target_chooses_multiplier",
+         args=["--speed", "normal", "--levels", "100", "--target", "5000000", "--round", "3"],
+         status=0, stdout=curve("normal", 100, 170, "--round", "3"),
+         stderr=r"^exptable: multiplier 170$"),
+    dict(name="target_power_to_file",
+         args=["--speed", "fast", "--levels", "50", "--target", "100000000", *POWER, "3.5",
+               "-o", "xp.pwn"],
+         status=0, stdout=b"", stderr=r"^exptable: multiplier 121$",
+         files={"xp.pwn": curve("fast", 50, 121, *POWER, "3.5")}),
+    dict(name="target_exactly_reached", args=["--speed", "fast", "--levels", "11", "--target", "400"],
+         status=0, stdout=curve("fast", 11, 4), stderr=r"^exptable: multiplier 4$"),
+    fails("target_too_few_levels", ["--speed", "fast", "--levels", "1", "--target", "100"],
+          r"--target needs --levels 2 or more"),
+    fails("target_below_first_multiplier",
+          ["--speed", "slow", "--levels", "100", "--target", "1000", "--output", "xp.pwn"],
+          r"no multiplier meets --target 1000: even --multiplier 1 makes level 99 need 49005 "
+          r"points; raise --target to at least 49005", files={"xp.pwn": ABSENT}),
+    fails("target_too_many_levels", ["--speed", "fast", "--levels", "40000", "--target", "1000"],
+          r"even --multiplier 1 breaks the limit of 1073741824 with 40000 levels; "
+          r"lower --levels to at most 32768"),
+    usage("target_and_multiplier", run("fast", "10", "1", "--target", "100"),
+          r"--multiplier and --target both given; give one"),
+    usage("target_zero", ["--speed", "fast", "--levels", "10", "--target", "0"],
+          r"--target '0' is too small; give a whole number from 1 to 1073741824"),
+    usage("target_above_limit", ["--speed", "fast", "--levels", "10", "--target", "1073741825"],
+          r"--target '1073741825' is too large"),
+
+    # Bad or misplaced curve values: one line, status 2, nothing written.
+    usage("curve_unknown", run("fast", "3", "1", "--curve", "cubic"),
+          r"--curve 'cubic' is not a curve; give quadratic, linear, power or exponential"),
+    usage("power_without_exponent", run("fast", "3", "1", "--curve", "power"),
+          r"--curve power needs --exponent P"),
+    usage("exponential_without_growth", run("fast", "3", "1", "--curve", "exponential"),
+          r"--curve exponential needs --growth G"),
+    usage("exponent_without_power", run("fast", "3", "1", "--exponent", "2"),
+          r"--exponent applies only to --curve power"),
+    usage("growth_with_power", run("fast", "3", "1", *POWER, "2", "--growth", "5"),
+          r"--growth applies only to --curve exponential"),
+    usage("exponent_below_range", run("fast", "3", "1", *POWER, "0.9"),
+          r"--exponent '0\.9' is too small; give a number from 1\.0 to 4\.0 with at most one digit"),
+    usage("exponent_above_range", run("fast", "3", "1", *POWER, "4.1"), r"--exponent '4\.1' is too large"),
+    usage("exponent_two_decimals", run("fast", "3", "1", *POWER, "2.55"),
+          r"--exponent '2\.55' is not such a number"),
+    usage("exponent_comma", run("fast", "3", "1", *POWER, "2,5"), r"--exponent '2,5' is not such a number"),
+    usage("exponent_bare_point", run("fast", "3", "1", *POWER, "2."), r"--exponent '2\.' is not such"),
+    usage("growth_above_range", run("fast", "3", "1", *EXPONENTIAL, "100.1"),
+          r"--growth '100\.1' is too large; give a number from 1\.0 to 100\.0"),
+    usage("growth_negative", run("fast", "3", "1", *EXPONENTIAL, "-5"),
+          r"--growth '-5' is not such a number"),
+    usage("round_zero", run("fast", "3", "1", "--round", "0"), r"--round '0' is too small; give a whole number from 1 to 9"),
+    usage("round_ten", run("fast", "3", "1", "--round", "10"), r"--round '10' is too large"),
+    usage("curve_value_kept_file", run("fast", "3", "1", *POWER, "9", "--output", "xp.pwn"),
+          r"--exponent '9' is too large", before={"xp.pwn": OLD}, files={"xp.pwn": UNCHANGED}),
+
+    # Usual conventions: -o, "-" for standard output, --plot writes SVG only.
+    ok("short_output_option", run("fast", "3", "10", "-o", "xp.pwn"), b"", files={"xp.pwn": FAST_3_X10}),
+    ok("output_dash_is_stdout", run("fast", "3", "10", "--output", "-"), FAST_3_X10),
+    ok("output_dash_with_plot", run("fast", "3", "10", "-o", "-", "--plot", "c.SVG"), FAST_3_X10,
+       files={"c.SVG": FAST_3_X10_SVG}),
+    usage("plot_not_svg", run("fast", "3", "10", "--plot", "curve.png"),
+          r"--plot 'curve\.png' does not end in \.svg"),
+    usage("plot_svg_folder_name", run("fast", "3", "10", "--plot", "svg"), r"--plot 'svg' does not end in \.svg"),
+    usage("output_twice_short_and_long", run("fast", "3", "10", "-o", "a.pwn", "--output", "b.pwn"),
+          r"--output is given twice"),
+]
+
 
 # Linux only: file modes, links and devices.
 NATIVE_CASES = [
@@ -302,7 +479,7 @@ NATIVE_CASES = [
 
 
 def cases_for(windows):
-    return CASES if windows else CASES + NATIVE_CASES
+    return CASES + CURVE_CASES + ([] if windows else NATIVE_CASES)
 
 
 def prepare(folder, case):

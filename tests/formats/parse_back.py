@@ -26,6 +26,9 @@ REQUESTS = [
     ("fast", 0, 5), ("normal", 1, 7), ("slow", 19, 3), ("fast", 20, 1), ("normal", 21, 100),
     ("slow", 40, 0), ("fast", 32768, 1), ("normal", 18918, 1), ("slow", 14654, 1),
     ("normal", 1891, 100), ("fast", 200000, 0),
+    ("fast", 5000, 3, "--curve", "power", "--exponent", "1.5"),
+    ("slow", 300, 2, "--curve", "exponential", "--growth", "3.5", "--round", "2"),
+    ("normal", 100000, 1, "--curve", "linear"),
 ]
 
 
@@ -35,28 +38,35 @@ def exptable(program, speed, levels, multiplier, *extra):
 
 
 def pawn_entries(text, name):
-    match = re.fullmatch(r"(?:.*\n)?(?:new|new const) " + name + r"\[(\d+)\] = \{\n([0-9,\n]*)\};?\n?",
-                         text, re.S)
+    match = re.fullmatch(r"(?:.*\n)?(?:new|stock const) " + name +
+                         r"\[(\d+)\] = \{\n([0-9,\n]*)\}(?:;\n(?:\n// .*)?)?", text, re.S)
     assert match, f"not a {name} array: {text[:200]!r}"
     entries = [int(v) for v in match.group(2).replace("\n", "").split(",")]
     assert int(match.group(1)) == len(entries), "declared size differs from the entries"
     return entries
 
 
-def check(program, speed, levels, multiplier):
-    where = f"{speed} {levels} x{multiplier}"
-    expected = pawn_entries(exptable(program, speed, levels, multiplier).decode(), "LevelXP")
+def check(program, speed, levels, multiplier, *shape):
+    where = f"{speed} {levels} x{multiplier} {' '.join(shape)}"
+    opts = dict(zip(shape[::2], shape[1::2]))
+    expected = pawn_entries(exptable(program, speed, levels, multiplier, *shape).decode(), "LevelXP")
     assert len(expected) == levels + 1 and expected[-1] == 1073741824, where
 
-    inc = exptable(program, speed, levels, multiplier, "--format", "inc").decode()
+    inc = exptable(program, speed, levels, multiplier, *shape, "--format", "inc").decode()
     assert pawn_entries(inc, "LevelXP") == expected, f"{where}: include"
     assert f"\n#define LevelXP_LEVELS {levels}\n" in inc, f"{where}: include's level count"
 
-    data = json.loads(exptable(program, speed, levels, multiplier, "--format", "json"))
-    assert data == {"speed": speed, "levels": levels, "multiplier": multiplier,
-                    "limit": 1073741824, "xp": expected}, f"{where}: json"
+    data = json.loads(exptable(program, speed, levels, multiplier, *shape, "--format", "json"))
+    fields = {"speed": speed, "levels": levels, "multiplier": multiplier,
+              "curve": opts.get("--curve", "quadratic"), "limit": 1073741824, "xp": expected}
+    for option, key in (("--exponent", "exponent"), ("--growth", "growth")):
+        if option in opts:
+            fields[key] = float(opts[option])
+    if "--round" in opts:
+        fields["round"] = int(opts["--round"])
+    assert data == fields, f"{where}: json"
 
-    raw = exptable(program, speed, levels, multiplier, "--format", "csv").decode()
+    raw = exptable(program, speed, levels, multiplier, *shape, "--format", "csv").decode()
     rows = list(csv.reader(io.StringIO(raw, newline="")))
     assert rows[0] == ["level", "xp"], f"{where}: csv header"
     assert [[int(a), int(b)] for a, b in rows[1:]] == [[i, v] for i, v in enumerate(expected)], \
@@ -64,7 +74,7 @@ def check(program, speed, levels, multiplier):
 
     with tempfile.TemporaryDirectory() as folder:
         picture = os.path.join(folder, "curve.svg")
-        exptable(program, speed, levels, multiplier, "--plot", picture)
+        exptable(program, speed, levels, multiplier, *shape, "--plot", picture)
         svg = ET.parse(picture).getroot()
     curve = svg.find(f".//{SVG}polyline")
     points = [tuple(int(n) for n in p.split(",")) for p in curve.get("data-xp").split()]

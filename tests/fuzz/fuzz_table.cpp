@@ -1,5 +1,6 @@
 // Any request: a built table must parse back to exactly i*i*multiplier*factor
 // per row, with the layout rules; a refused one must name the right row.
+// Other curves: exact sizes and rows that never fall.
 #include "exp_table.h"
 #include "formats.h"
 
@@ -93,6 +94,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case xptable::TableStatus::TooLarge:
         check(out == "before" && r.text_size > budget);
         break;
+    }
+
+    // Any curve: the size worked out before writing is exact, the entries
+    // never fall and stay within the limit, and a refusal names the first
+    // row over it.
+    if (size >= 13) {
+        xptable::TableRequest shaped{speed, levels % 5000, multiplier};
+        shaped.curve = static_cast<xptable::Curve>(data[10] % 4);
+        shaped.exponent = 10 + data[11] % 31;
+        shaped.growth = 10 + (data[11] * 7 + data[12]) % 991;
+        shaped.round = data[12] % 10;
+        std::string csv;
+        const xptable::TableResult c = xptable::build_text({shaped, xptable::Format::Csv}, csv, budget);
+        if (c.status == xptable::TableStatus::Built) {
+            check(csv.size() == c.text_size);
+            std::uint64_t previous = 0;
+            std::size_t p = csv.find('\n') + 1;
+            for (std::int32_t i = 0; i < shaped.levels; ++i) {
+                p = csv.find(',', p) + 1;
+                const std::uint64_t v = std::strtoull(csv.c_str() + p, nullptr, 10);
+                check(v >= previous && v <= xptable::kLimit && v == xptable::row_value(shaped, static_cast<std::uint64_t>(i)));
+                previous = v;
+                p = csv.find('\n', p) + 1;
+            }
+        } else if (c.status == xptable::TableStatus::OverLimit) {
+            const auto level = static_cast<std::uint64_t>(c.failed_level);
+            check(csv.empty() && c.failed_value > xptable::kLimit &&
+                  xptable::row_value(shaped, level - 1) <= xptable::kLimit);
+        }
     }
     return 0;
 }

@@ -194,16 +194,6 @@ TEST(TableRequests, SpeedNamesRoundTrip)
     EXPECT_EQ(speed_from_name(""), 0);
 }
 
-TEST(TableRequests, MaxPassingLevels)
-{
-    EXPECT_EQ(max_passing_levels(kFast, 1), 32768);
-    EXPECT_EQ(max_passing_levels(kNormal, 1), 18918);
-    EXPECT_EQ(max_passing_levels(kSlow, 1), 14654);
-    EXPECT_EQ(max_passing_levels(kNormal, 100), 1891);  // 300 * 1891^2 = 1072772300
-    EXPECT_EQ(max_passing_levels(kSlow, 858993460), 0);
-    EXPECT_EQ(max_passing_levels(kFast, 0), -1);
-}
-
 // ---- The per-row trace ------------------------------------------------------
 
 std::string traced(int speed, std::uint64_t rows)

@@ -1,4 +1,5 @@
 #include "formats.h"
+#include "pawn_lookup.h"
 
 #include "case_name.h"
 
@@ -29,7 +30,10 @@ TEST_P(FormatTextTest, MatchesByteForByte)
     std::string out;
     const TableResult r = build_text(c.request, out);
     ASSERT_EQ(r.status, TableStatus::Built);
-    EXPECT_EQ(out, c.text);
+    // An include ends with the lookup functions for its array.
+    const std::string lookup =
+        c.request.format == Format::Include ? pawn_lookup_functions(c.request.name) : "";
+    EXPECT_EQ(out, c.text + lookup);
     EXPECT_EQ(r.text_size, out.size()) << "the size worked out before writing must be exact";
 }
 
@@ -52,7 +56,7 @@ const FormatCase kFormatTexts[] = {
      "\n"
      "#define Xp_LEVELS 4\n"
      "\n"
-     "new const Xp[5] = {\n"
+     "stock const Xp[5] = {\n"
      "0,35,140,315,1073741824};\n"},
     {"inc_twenty_levels_without_version", {{kFast, 20, 1}, Format::Include},
      "// LevelXP: experience per level, speed fast, levels 20, multiplier 1\n"
@@ -63,21 +67,21 @@ const FormatCase kFormatTexts[] = {
      "\n"
      "#define LevelXP_LEVELS 20\n"
      "\n"
-     "new const LevelXP[21] = {\n"
+     "stock const LevelXP[21] = {\n"
      "0,1,4,9,16,25,36,49,64,81,100,121,144,169,196,225,256,289,324,361,\n"
      "1073741824};\n"},
     {"inc_zero_levels", {{kNormal, 0, 5}, Format::Include, "L0"},
      "// L0: experience per level, speed normal, levels 0, multiplier 5\n"
      "#if defined _L0_included\n\t#endinput\n#endif\n#define _L0_included\n\n"
-     "#define L0_LEVELS 0\n\nnew const L0[1] = {\n1073741824};\n"},
+     "#define L0_LEVELS 0\n\nstock const L0[1] = {\n1073741824};\n"},
     {"json_normal", {{kNormal, 3, 100}, Format::Json},
-     "{\"speed\":\"normal\",\"levels\":3,\"multiplier\":100,\"limit\":1073741824,"
+     "{\"speed\":\"normal\",\"levels\":3,\"multiplier\":100,\"curve\":\"quadratic\",\"limit\":1073741824,"
      "\"xp\":[0,300,1200,1073741824]}\n"},
     {"json_zero_levels", {{kFast, 0, 0}, Format::Json},
-     "{\"speed\":\"fast\",\"levels\":0,\"multiplier\":0,\"limit\":1073741824,"
+     "{\"speed\":\"fast\",\"levels\":0,\"multiplier\":0,\"curve\":\"quadratic\",\"limit\":1073741824,"
      "\"xp\":[1073741824]}\n"},
     {"json_multiplier_zero_ignores_name", {{kSlow, 2, 0}, Format::Json, "Other"},
-     "{\"speed\":\"slow\",\"levels\":2,\"multiplier\":0,\"limit\":1073741824,"
+     "{\"speed\":\"slow\",\"levels\":2,\"multiplier\":0,\"curve\":\"quadratic\",\"limit\":1073741824,"
      "\"xp\":[0,0,1073741824]}\n"},
     {"csv_slow", {{kSlow, 4, 7}, Format::Csv},
      "level,xp\r\n0,0\r\n1,35\r\n2,140\r\n3,315\r\n4,1073741824\r\n"},
@@ -100,7 +104,8 @@ TEST(FormatText, NineteenToTwentyOneLevelsInEveryForm)
         ASSERT_EQ(build_text({{kFast, levels, 1}, Format::Json}, json).status, TableStatus::Built);
         ASSERT_EQ(build_text({{kFast, levels, 1}, Format::Csv}, csv).status, TableStatus::Built);
         const std::string entries = pawn.substr(pawn.find('{') + 1);
-        EXPECT_EQ(inc.substr(inc.find("] = {") + 5), entries.substr(0, entries.size() - 1) + "};\n");
+        EXPECT_EQ(inc.substr(inc.find("] = {") + 5, entries.size() + 2),
+                  entries.substr(0, entries.size() - 1) + "};\n");
         EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), levels + 2);
         EXPECT_EQ(csv.substr(csv.rfind('\n', csv.size() - 2) + 1),
                   std::to_string(levels) + ",1073741824\r\n");

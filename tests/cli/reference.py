@@ -1,0 +1,86 @@
+"""Exact experience tables, computed apart from the program with Python's
+integers and fractions: the values the program must write, for every curve.
+
+rows(...) gives rows 0..levels, the last one being what level `levels` would
+need (checked against the limit like any other, written as 1073741824).
+"""
+
+from fractions import Fraction
+
+LIMIT = 1073741824
+FACTOR = {"fast": 1, "normal": 3, "slow": 5}
+
+
+def _iroot(n, k):
+    """floor(n ** (1/k)) for integers."""
+    if n == 0:
+        return 0
+    x = 1 << -(-n.bit_length() // k)
+    while True:
+        y = ((k - 1) * x + n // x ** (k - 1)) // k
+        if y >= x:
+            break
+        x = y
+    while x ** k > n:
+        x -= 1
+    while (x + 1) ** k <= n:
+        x += 1
+    return x
+
+
+def _half_up(x):
+    """The nearest whole number to a Fraction, halves going up."""
+    return (2 * x.numerator + x.denominator) // (2 * x.denominator)
+
+
+def curve_value(curve, mf, i, exponent=None, growth=None):
+    """Level i's points before rounding to significant digits. `exponent` and
+    `growth` are decimal strings such as "2.5"."""
+    if mf == 0:
+        return 0  # (1 + g)^i for a million levels would take all day
+    if curve == "quadratic":
+        return i * i * mf
+    if curve == "linear":
+        return i * mf
+    if curve == "power":
+        p = Fraction(exponent)
+        # mf * i^(a/b), half up: floor(2x) is the b-th root of (2 mf)^b * i^a.
+        two_x = _iroot((2 * mf) ** p.denominator * i ** p.numerator, p.denominator)
+        return (two_x + 1) // 2
+    if curve == "exponential":
+        g = Fraction(growth) / 100
+        return _half_up(mf * ((1 + g) ** i - 1) / g)
+    raise ValueError(curve)
+
+
+def round_significant(value, digits):
+    if not digits or value < 10 ** digits:
+        return value
+    scale = 10 ** (len(str(value)) - digits)
+    return (value + scale // 2) // scale * scale
+
+
+def rows(speed, levels, multiplier, curve="quadratic", exponent=None, growth=None, digits=0):
+    mf = multiplier * FACTOR[speed]
+    out = []
+    for i in range(levels + 1):
+        v = round_significant(curve_value(curve, mf, i, exponent, growth), digits)
+        out.append(v)
+        if v > LIMIT:  # rows never decrease: the rest fail too
+            break
+    return out
+
+
+def first_over(values):
+    """(level, value) of the first row over the limit, or None."""
+    for i, v in enumerate(values):
+        if v > LIMIT:
+            return i, v
+    return None
+
+
+def pawn(values, name="LevelXP"):
+    """The Pawn array of a passing table, as bytes."""
+    entries = [f"{v}," for v in values[:-1]] + ["1073741824}"]
+    lines = ["".join(entries[k:k + 20]) for k in range(0, len(entries), 20)]
+    return (f"new {name}[{len(values)}] = {{\n" + "\n".join(lines)).encode()

@@ -1,0 +1,380 @@
+#include "exp_table.h"
+#include "field_number.h"
+#include "formats.h"
+#include "plot.h"
+
+#include "case_name.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+namespace {
+
+using namespace xptable;
+
+TableRequest shaped(int speed, std::int32_t levels, std::int32_t multiplier, Curve curve,
+                    int parameter = 0, int round = 0)
+{
+    TableRequest r{speed, levels, multiplier};
+    r.curve = curve;
+    if (curve == Curve::Power)
+        r.exponent = parameter;
+    if (curve == Curve::Exponential)
+        r.growth = parameter;
+    r.round = round;
+    return r;
+}
+
+// ---- Exact values, worked out with Python's integers and fractions --------
+
+struct RowCase {
+    const char* name;
+    TableRequest request;
+    std::uint64_t level;
+    std::uint64_t value;
+};
+
+void PrintTo(const RowCase& c, std::ostream* os) { *os << c.name; }
+
+class RowValueTest : public ::testing::TestWithParam<RowCase> {};
+
+TEST_P(RowValueTest, IsTheExactValue)
+{
+    const RowCase& c = GetParam();
+    EXPECT_EQ(row_value(c.request, c.level), c.value);
+}
+
+const RowCase kRows[] = {
+    {"power_2_5_level_2", shaped(kFast, 10, 1, Curve::Power, 25), 2, 6},
+    {"power_2_5_level_10", shaped(kFast, 10, 1, Curve::Power, 25), 10, 316},
+    {"power_2_5_level_100", shaped(kFast, 10, 1, Curve::Power, 25), 100, 100000},
+    {"power_2_5_level_1000", shaped(kFast, 10, 1, Curve::Power, 25), 1000, 31622777},
+    {"power_3_7_level_5", shaped(kSlow, 10, 7, Curve::Power, 37), 5, 13498},
+    {"power_3_7_level_59", shaped(kSlow, 10, 7, Curve::Power, 37), 59, 124801696},
+    {"power_3_7_level_60", shaped(kSlow, 10, 7, Curve::Power, 37), 60, 132809050},
+    {"power_1_1_round_2_level_1", shaped(kNormal, 10, 11, Curve::Power, 11, 2), 1, 33},
+    {"power_1_1_round_2_level_99", shaped(kNormal, 10, 11, Curve::Power, 11, 2), 99, 5200},
+    {"power_1_1_round_2_level_12345", shaped(kNormal, 10, 11, Curve::Power, 11, 2), 12345, 1000000},
+    {"power_4_level_181", shaped(kFast, 10, 1, Curve::Power, 40), 181, 1073283121},
+    {"exponential_12_5_first_step_is_mf", shaped(kFast, 10, 28, Curve::Exponential, 125), 1, 28},
+    {"exponential_12_5_level_2", shaped(kFast, 10, 28, Curve::Exponential, 125), 2, 60},
+    // 94847188.49997: a hair below a half.
+    {"exponential_hair_below_half", shaped(kFast, 10, 28, Curve::Exponential, 125), 110, 94847188},
+    // 280793681.50027: a hair above a half.
+    {"exponential_hair_above_half", shaped(kFast, 10, 46, Curve::Exponential, 125), 115, 280793682},
+    // 50 % growth: 2.5, 4.75, 8.125... exact halves go up.
+    {"exponential_50_exact_half", shaped(kFast, 10, 1, Curve::Exponential, 500), 2, 3},
+    {"exponential_50_level_3", shaped(kFast, 10, 1, Curve::Exponential, 500), 3, 5},
+    {"exponential_50_level_4", shaped(kFast, 10, 1, Curve::Exponential, 500), 4, 8},
+    {"exponential_50_level_40", shaped(kFast, 10, 1, Curve::Exponential, 500), 40, 22114663},
+    {"exponential_50_odd_mf_half", shaped(kNormal, 10, 7, Curve::Exponential, 500), 2, 53},
+    {"exponential_50_level_29", shaped(kNormal, 10, 7, Curve::Exponential, 500), 29, 5368988},
+    {"exponential_1_level_100", shaped(kFast, 10, 1, Curve::Exponential, 10), 100, 170},
+    {"exponential_1_level_1600", shaped(kFast, 10, 1, Curve::Exponential, 10), 1600, 820725636},
+    {"exponential_100_level_24", shaped(kSlow, 10, 6, Curve::Exponential, 1000), 24, 503316450},
+    {"exponential_100_level_25", shaped(kSlow, 10, 6, Curve::Exponential, 1000), 25, 1006632930},
+    {"linear_round_3", shaped(kFast, 10, 1, Curve::Linear, 0, 3), 1234567, 1230000},
+    {"linear_round_3_half_up", shaped(kFast, 10, 1, Curve::Linear, 0, 3), 999500, 1000000},
+    {"quadratic_round_2_over_limit", shaped(kFast, 10, 1, Curve::Quadratic, 0, 2), 32404, 1100000000},
+    {"quadratic_round_2_just_under", shaped(kFast, 10, 1, Curve::Quadratic, 0, 2), 32403, 1000000000},
+    {"level_0_is_0", shaped(kSlow, 10, 99, Curve::Exponential, 777), 0, 0},
+    {"multiplier_0_is_0", shaped(kSlow, 10, 0, Curve::Power, 40), 2000000000, 0},
+    {"far_past_the_limit", shaped(kSlow, 10, 2147483647, Curve::Exponential, 1000), 2147483647, kHuge},
+    {"quadratic_far_past", shaped(kSlow, 10, 2147483647, Curve::Quadratic), 2147483647, kHuge},
+    {"linear_far_past", shaped(kSlow, 10, 2147483647, Curve::Linear), 2147483647, kHuge},
+    {"power_far_past", shaped(kFast, 10, 1, Curve::Power, 40), 2147483647, kHuge},
+};
+
+INSTANTIATE_TEST_SUITE_P(Curves, RowValueTest, ::testing::ValuesIn(kRows), CaseName());
+
+struct RoundCase {
+    const char* name;
+    std::uint64_t value;
+    int digits;
+    std::uint64_t rounded;
+};
+
+void PrintTo(const RoundCase& c, std::ostream* os) { *os << c.name; }
+
+class RoundTest : public ::testing::TestWithParam<RoundCase> {};
+
+TEST_P(RoundTest, HalfUpToSignificantDigits)
+{
+    const RoundCase& c = GetParam();
+    TableRequest r = shaped(kFast, 10, 1, Curve::Linear, 0, c.digits);
+    EXPECT_EQ(row_value(r, c.value), c.rounded);
+}
+
+const RoundCase kRounds[] = {
+    {"two_digits", 12345, 2, 12000},
+    {"half_goes_up", 12500, 2, 13000},
+    {"below_half_goes_down", 12499, 2, 12000},
+    {"up_into_the_next_decade", 9950, 2, 10000},
+    {"short_values_unchanged", 99, 2, 99},
+    {"one_digit", 1073741824, 1, 1000000000},
+    {"nine_digits", 1073741824, 9, 1073741820},
+    {"zero_stays_zero", 0, 1, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Curves, RoundTest, ::testing::ValuesIn(kRounds), CaseName());
+
+// ---- Every curve's rows never fall, so the checks may search ----------------
+
+TEST(Curves, RowsNeverFallAndTheLimitSearchesAgreeWithAWalk)
+{
+    std::mt19937 random(12345);
+    for (int n = 0; n < 200; ++n) {
+        const auto curve = static_cast<Curve>(random() % 4);
+        const int parameter = curve == Curve::Power ? 10 + static_cast<int>(random() % 31)
+                                                    : 10 + static_cast<int>(random() % 991);
+        const auto multiplier = static_cast<std::int32_t>(random() % 2000);
+        const auto speed = static_cast<int>(1 + random() % 3);
+        const auto digits = static_cast<int>(random() % 10);
+        const TableRequest r = shaped(speed, 3000, multiplier, curve, parameter, digits);
+        SCOPED_TRACE(std::string(curve_name(curve)) + " " + std::to_string(parameter) + " x" +
+                     std::to_string(multiplier) + " round " + std::to_string(digits));
+
+        std::int64_t first_over = -1;
+        std::uint64_t previous = 0;
+        for (std::uint64_t i = 0; i <= 3000; ++i) {
+            const std::uint64_t v = row_value(r, i);
+            ASSERT_GE(v, previous) << "level " << i;
+            previous = v;
+            if (v > kLimit && first_over < 0)
+                first_over = static_cast<std::int64_t>(i);
+        }
+        const TableResult checked = check_table(r);
+        if (first_over < 0) {
+            EXPECT_EQ(checked.status, TableStatus::Built);
+        } else {
+            EXPECT_EQ(checked.status, TableStatus::OverLimit);
+            EXPECT_EQ(checked.failed_level, first_over);
+            EXPECT_EQ(checked.failed_value, row_value(r, static_cast<std::uint64_t>(first_over)));
+        }
+        const std::int64_t most = max_passing_levels(r);
+        if (multiplier == 0) {
+            EXPECT_EQ(most, -1);
+        } else if (first_over >= 0) {
+            EXPECT_EQ(most, first_over - 1);
+        }
+    }
+}
+
+// ---- The other limits and the target ---------------------------------------
+
+TEST(Curves, MaxPassingLevelsAndMultiplier)
+{
+    EXPECT_EQ(max_passing_levels({kFast, 0, 1}), 32768);
+    EXPECT_EQ(max_passing_levels({kNormal, 0, 1}), 18918);
+    EXPECT_EQ(max_passing_levels({kSlow, 0, 1}), 14654);
+    EXPECT_EQ(max_passing_levels({kNormal, 0, 100}), 1891);  // 300 * 1891^2 = 1072772300
+    EXPECT_EQ(max_passing_levels({kSlow, 0, 858993460}), 0);
+    EXPECT_EQ(max_passing_levels({kFast, 0, 0}), -1);
+    EXPECT_EQ(max_passing_levels(shaped(kFast, 0, 1, Curve::Linear)), 1073741824);
+    EXPECT_EQ(max_passing_levels(shaped(kFast, 0, 1, Curve::Power, 40)), 181);
+    EXPECT_EQ(max_passing_levels(shaped(kSlow, 0, 6, Curve::Exponential, 1000)), 25);
+
+    EXPECT_EQ(max_passing_multiplier({kSlow, 100, 100000}), 21474);
+    EXPECT_EQ(max_passing_multiplier({kFast, 0, 5}), kFieldMax);  // level 0 needs nothing
+    EXPECT_EQ(max_passing_multiplier({kFast, 32769, 1}), 0);
+    for (const TableRequest& r : {shaped(kNormal, 77, 1, Curve::Power, 33, 3),
+                                  shaped(kSlow, 200, 1, Curve::Exponential, 55)}) {
+        const std::int32_t m = max_passing_multiplier(r);
+        TableRequest at = r;
+        at.multiplier = m;
+        EXPECT_EQ(check_table(at).status, TableStatus::Built);
+        at.multiplier = m + 1;
+        EXPECT_EQ(check_table(at).status, TableStatus::OverLimit);
+    }
+}
+
+struct TargetCase {
+    const char* name;
+    TableRequest request;
+    std::uint64_t target;
+    TargetStatus status;
+    std::int32_t multiplier;
+};
+
+void PrintTo(const TargetCase& c, std::ostream* os) { *os << c.name; }
+
+class TargetTest : public ::testing::TestWithParam<TargetCase> {};
+
+TEST_P(TargetTest, ChoosesTheLargestMultiplier)
+{
+    const TargetCase& c = GetParam();
+    const TargetResult t = multiplier_for_target(c.request, c.target);
+    ASSERT_EQ(t.status, c.status);
+    if (c.status != TargetStatus::Found)
+        return;
+    EXPECT_EQ(t.multiplier, c.multiplier);
+    // The chosen one passes and meets the target; one more does not.
+    TableRequest r = c.request;
+    r.multiplier = t.multiplier;
+    const auto last = static_cast<std::uint64_t>(r.levels - 1);
+    EXPECT_EQ(check_table(r).status, TableStatus::Built);
+    EXPECT_LE(row_value(r, last), c.target);
+    if (t.multiplier < kFieldMax) {
+        r.multiplier = t.multiplier + 1;
+        EXPECT_TRUE(row_value(r, last) > c.target || check_table(r).status == TableStatus::OverLimit);
+    }
+}
+
+const TargetCase kTargets[] = {
+    {"quadratic", {kNormal, 100, 0}, 5000000, TargetStatus::Found, 170},
+    {"rounded", shaped(kNormal, 100, 0, Curve::Quadratic, 0, 3), 5000000, TargetStatus::Found, 170},
+    {"exactly_reached", {kFast, 11, 0}, 400, TargetStatus::Found, 4},
+    {"power", shaped(kFast, 50, 0, Curve::Power, 35), 100000000, TargetStatus::Found, 121},
+    {"exponential", shaped(kSlow, 30, 0, Curve::Exponential, 105), 1000000, TargetStatus::Found, 1228},
+    // Two levels: level 1 needs MF, so the largest M is what the limit allows.
+    {"two_levels_limited_by_closing_row", {kFast, 2, 0}, 1073741824, TargetStatus::Found, 268435456},
+    {"one_level", {kFast, 1, 0}, 100, TargetStatus::TooFewLevels, 0},
+    {"zero_levels", {kFast, 0, 0}, 100, TargetStatus::TooFewLevels, 0},
+    {"below_multiplier_1", {kSlow, 100, 0}, 1000, TargetStatus::BelowFirst, 0},
+    {"too_many_levels", {kFast, 40000, 0}, 1000, TargetStatus::OverLimit, 0},
+    {"target_0", {kFast, 10, 0}, 0, TargetStatus::BadRequest, 0},
+    {"target_over_limit", {kFast, 10, 0}, kLimit + 1, TargetStatus::BadRequest, 0},
+    {"bad_exponent", shaped(kFast, 10, 0, Curve::Power, 41), 100, TargetStatus::BadRequest, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Curves, TargetTest, ::testing::ValuesIn(kTargets), CaseName());
+
+// ---- Requests out of range -------------------------------------------------
+
+TEST(Curves, ParametersOutOfRangeAreBadRequests)
+{
+    const TableRequest bad[] = {
+        shaped(kFast, 3, 1, Curve::Power, 9),         shaped(kFast, 3, 1, Curve::Power, 41),
+        shaped(kFast, 3, 1, Curve::Exponential, 9),   shaped(kFast, 3, 1, Curve::Exponential, 1001),
+        shaped(kFast, 3, 1, Curve::Linear, 0, 10),    shaped(kFast, 3, 1, Curve::Linear, 0, -1),
+        shaped(kFast, 3, 1, static_cast<Curve>(7)),
+    };
+    for (const TableRequest& r : bad) {
+        std::string out = "kept";
+        EXPECT_FALSE(valid_request(r));
+        EXPECT_EQ(build_text({r}, out).status, TableStatus::BadRequest);
+        EXPECT_EQ(out, "kept");
+    }
+}
+
+TEST(Curves, NamesRoundTrip)
+{
+    for (Curve c : {Curve::Quadratic, Curve::Linear, Curve::Power, Curve::Exponential})
+        EXPECT_EQ(curve_from_name(curve_name(c)), c);
+    EXPECT_FALSE(curve_from_name("Power").has_value());
+    EXPECT_FALSE(curve_from_name("").has_value());
+}
+
+// ---- Every form's size is known exactly before it is written --------------
+
+TEST(Curves, EveryFormsSizeIsExact)
+{
+    const TableRequest requests[] = {
+        shaped(kFast, 5000, 3, Curve::Power, 11),      shaped(kSlow, 1400, 1, Curve::Exponential, 10),
+        shaped(kNormal, 2000, 7, Curve::Linear, 0, 2), shaped(kFast, 100, 100, Curve::Power, 25, 1),
+        shaped(kSlow, 300000, 0, Curve::Exponential, 500),
+    };
+    for (const TableRequest& r : requests)
+        for (Format f : {Format::Pawn, Format::Include, Format::Json, Format::Csv}) {
+            std::string out;
+            const TableResult result = build_text({r, f}, out);
+            ASSERT_EQ(result.status, TableStatus::Built);
+            EXPECT_EQ(result.text_size, out.size()) << curve_name(r.curve) << " " << format_name(f);
+        }
+}
+
+TEST(Curves, TheBudgetHoldsForEveryCurve)
+{
+    // Linear with multiplier 1 passes the limit for a billion levels; the
+    // text budget is what stops it.
+    const TableResult r = check_table(shaped(kFast, 5000000, 1, Curve::Linear));
+    EXPECT_EQ(r.status, TableStatus::TooLarge);
+    EXPECT_GT(r.text_size, kTextBudget);
+}
+
+// ---- Decimal fields ---------------------------------------------------------
+
+struct TenthsCase {
+    const char* name;
+    const char* text;
+    FieldStatus status;
+    std::int32_t tenths;
+};
+
+void PrintTo(const TenthsCase& c, std::ostream* os) { *os << c.name; }
+
+class TenthsTest : public ::testing::TestWithParam<TenthsCase> {};
+
+TEST_P(TenthsTest, ReadsOneDecimalAtMost)
+{
+    const TenthsCase& c = GetParam();
+    const FieldNumber n = read_tenths(c.text, 40);
+    EXPECT_EQ(n.status, c.status);
+    EXPECT_EQ(n.value, c.tenths);
+}
+
+const TenthsCase kTenths[] = {
+    {"whole", "2", FieldStatus::Ok, 20},
+    {"one_decimal", "2.5", FieldStatus::Ok, 25},
+    {"zero_decimal", "4.0", FieldStatus::Ok, 40},
+    {"leading_zeros", "002.5", FieldStatus::Ok, 25},
+    {"below_one_is_the_callers_check", "0.5", FieldStatus::Ok, 5},
+    {"two_decimals", "2.55", FieldStatus::NotDigits, 0},
+    {"bare_point", "2.", FieldStatus::NotDigits, 0},
+    {"no_whole_part", ".5", FieldStatus::NotDigits, 0},
+    {"comma", "2,5", FieldStatus::NotDigits, 0},
+    {"sign", "-2", FieldStatus::NotDigits, 0},
+    {"letter_decimal", "2.x", FieldStatus::NotDigits, 0},
+    {"blank", " 2", FieldStatus::NotDigits, 0},
+    {"empty", "", FieldStatus::Empty, 0},
+    {"just_above", "4.1", FieldStatus::TooLarge, 0},
+    {"far_above", "99999999999999", FieldStatus::TooLarge, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Fields, TenthsTest, ::testing::ValuesIn(kTenths), CaseName());
+
+TEST(Fields, TenthsText)
+{
+    EXPECT_EQ(tenths_text(25), "2.5");
+    EXPECT_EQ(tenths_text(20), "2.0");
+    EXPECT_EQ(tenths_text(1000), "100.0");
+}
+
+// ---- The plot for a page ------------------------------------------------------
+
+TEST(Curves, PlotTitleNamesTheCurve)
+{
+    EXPECT_EQ(plot_title({kFast, 3, 10}), "Fast Exp, 3 levels, multiplier 10");
+    EXPECT_EQ(plot_title(shaped(kSlow, 1, 1234, Curve::Power, 25, 2)),
+              "Slow Exp, 1 level, multiplier 1,234, power 2.5, round 2");
+    EXPECT_EQ(plot_title(shaped(kNormal, 40, 7, Curve::Exponential, 105)),
+              "Normal Exp, 40 levels, multiplier 7, exponential 10.5%");
+    EXPECT_EQ(plot_title(shaped(kNormal, 40, 7, Curve::Quadratic, 0, 3)),
+              "Normal Exp, 40 levels, multiplier 7, quadratic, round 3");
+}
+
+TEST(Curves, PlotForAWidthAndOtherWords)
+{
+    PlotLabels words;
+    words.level_axis = "Poziom <i>";
+    words.group = " ";
+    words.title = "{speed}: {levels}";
+    std::string svg;
+    ASSERT_EQ(build_plot({kFast, 2000, 1}, svg, {360, 300, &words}).status, TableStatus::Built);
+    EXPECT_NE(svg.find("width=\"360\" height=\"300\" viewBox=\"0 0 360 300\""), std::string::npos);
+    EXPECT_NE(svg.find(">Poziom &lt;i&gt;</text>"), std::string::npos) << "labels are escaped";
+    EXPECT_NE(svg.find(">Fast Exp: 2 000</text>"), std::string::npos);
+    EXPECT_NE(svg.find(": 1 073 741 824</text>"), std::string::npos);
+    // Two points per pixel column of the narrower plot: 2 * (360 - 148).
+    const std::size_t start = svg.find("data-xp=\"") + 9;
+    const std::string values = svg.substr(start, svg.find('"', start) - start);
+    EXPECT_EQ(std::count(values.begin(), values.end(), ' ') + 1, 424);
+
+    std::string tiny;
+    ASSERT_EQ(build_plot({kFast, 20, 1}, tiny, {10, 10, nullptr}).status, TableStatus::Built);
+    EXPECT_NE(tiny.find("width=\"280\""), std::string::npos) << "a width too small to draw in is widened";
+}
+
+}  // namespace
