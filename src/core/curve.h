@@ -37,7 +37,7 @@ private:
     bool closed_form_;
     // Power: P = p / q in lowest terms.
     std::uint64_t p_ = 1, q_ = 1;
-    int tenths_ = 10;
+    double exponent_ = 1;
     // Exponential: 1 + G/100 = u / v in lowest terms, and ln(1 + G/100).
     std::uint64_t u_ = 1, v_ = 1;
     double growth_ = 0, log_ratio_ = 0;

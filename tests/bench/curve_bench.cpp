@@ -1,0 +1,98 @@
+// What each curve costs per row, beside the closed forms (linear, quadratic),
+// and the slowest tables the curves allow. Run:
+//   build/native/bin/table_bench --benchmark_filter=Curve
+// Targets: no curve above 10x linear's cost per row for the same rows; the
+// slowest request within the text budget well under 100 ms; choosing the
+// multiplier for a target no dearer than building the table twice.
+#include "exp_table.h"
+#include "formats.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace {
+
+using xptable::Curve;
+
+xptable::TableRequest shaped(std::int32_t levels, std::int32_t multiplier, Curve curve,
+                             int parameter = 0, int round = 0)
+{
+    xptable::TableRequest r{xptable::kFast, levels, multiplier};
+    r.curve = curve;
+    r.exponent = curve == Curve::Power ? parameter : r.exponent;
+    r.growth = curve == Curve::Exponential ? parameter : r.growth;
+    r.round = round;
+    return r;
+}
+
+void build(benchmark::State& state, const xptable::TableRequest& request)
+{
+    std::string out;
+    for (auto _ : state) {
+        if (xptable::build_text({request}, out).status != xptable::TableStatus::Built)
+            state.SkipWithError("the table does not pass");
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * request.levels);
+    state.counters["text_bytes"] = static_cast<double>(out.size());
+}
+
+// The same 1500 rows for every curve (1 % growth passes up to level 1630):
+// compare items_per_second.
+constexpr std::int32_t kRows = 1500;
+
+void BM_CurvePerRow(benchmark::State& state)
+{
+    struct Shape {
+        const char* label;
+        xptable::TableRequest request;
+    };
+    static const Shape kShapes[] = {
+        {"linear", shaped(kRows, 1, Curve::Linear)},
+        {"quadratic", shaped(kRows, 1, Curve::Quadratic)},
+        {"linear round 2", shaped(kRows, 1, Curve::Linear, 0, 2)},
+        {"power 1.1", shaped(kRows, 1, Curve::Power, 11)},
+        {"power 2.5", shaped(kRows, 1, Curve::Power, 25)},
+        {"exponential 1.0%", shaped(kRows, 1, Curve::Exponential, 10)},
+    };
+    const Shape& shape = kShapes[state.range(0)];
+    state.SetLabel(shape.label);
+    build(state, shape.request);
+}
+BENCHMARK(BM_CurvePerRow)->DenseRange(0, 5);
+
+// The slowest tables within the 32 MiB budget: the computed curves at their
+// most levels (power 1.0 gives linear's 4 million rows the long way round).
+void BM_CurveSlowestTable(benchmark::State& state)
+{
+    static const xptable::TableRequest kSlowest[] = {
+        shaped(3998826, 1, Curve::Linear),
+        shaped(3998826, 1, Curve::Power, 10),
+        shaped(3900000, 1, Curve::Power, 11),
+        shaped(1600, 1, Curve::Exponential, 10),
+    };
+    const xptable::TableRequest& r = kSlowest[state.range(0)];
+    state.SetLabel(std::string(xptable::curve_name(r.curve)) + " " + std::to_string(r.levels));
+    build(state, r);
+}
+BENCHMARK(BM_CurveSlowestTable)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+// Choosing the multiplier for a target, beside building that table once.
+void BM_CurveTarget(benchmark::State& state)
+{
+    const xptable::TableRequest r = shaped(1000, 1, Curve::Power, 25, 3);
+    for (auto _ : state) {
+        const xptable::TargetResult t = xptable::multiplier_for_target(r, 500000000);
+        benchmark::DoNotOptimize(t.multiplier);
+    }
+}
+BENCHMARK(BM_CurveTarget)->Unit(benchmark::kMicrosecond);
+
+void BM_CurveTargetsTable(benchmark::State& state)
+{
+    build(state, shaped(1000, 1, Curve::Power, 25, 3));
+}
+BENCHMARK(BM_CurveTargetsTable)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
