@@ -18,14 +18,53 @@ using namespace rows;
 // The picture's frame, in SVG user units (pixels at 100 %).
 constexpr int kLeft = 104;   // room for "1,073,741,824"
 constexpr int kRight = 44;   // room for the last level label
-constexpr int kTop = 48;
+constexpr int kTop = 48;     // room for the title and the closing note
+constexpr int kLineGap = 14;  // a title on two lines needs this much more
 constexpr int kBottom = 56;
 constexpr std::uint64_t kMaxMarkers = 40;
 
 struct Frame {
     int width, height;
+    int top;
     int plot_width, plot_height;
 };
+
+// How the title is set: as large as the width allows, on two lines at the
+// smallest size when one is not enough (a phone's narrow plot).
+struct TitleLayout {
+    int font_size;
+    std::string first, second;  // second empty: one line
+};
+
+std::size_t characters(std::string_view utf8)
+{
+    std::size_t n = 0;
+    for (char c : utf8)
+        n += (static_cast<unsigned char>(c) & 0xc0) != 0x80;
+    return n;
+}
+
+TitleLayout title_layout(const std::string& title, int width)
+{
+    // Average advance of DejaVu Sans Bold, about 0.62 em, with a margin.
+    const auto fits = [&](std::string_view text, double font) {
+        return static_cast<double>(characters(text)) * font * 0.65 <= width - 16;
+    };
+    if (fits(title, 15))
+        return {15, title, ""};
+    if (fits(title, 12))
+        return {12, title, ""};
+    // Break after the ", " nearest the middle.
+    std::size_t best = std::string::npos;
+    for (std::size_t at = title.find(", "); at != std::string::npos; at = title.find(", ", at + 1))
+        if (best == std::string::npos ||
+            (at > title.size() / 2 ? at - title.size() / 2 : title.size() / 2 - at) <
+                (best > title.size() / 2 ? best - title.size() / 2 : title.size() / 2 - best))
+            best = at;
+    if (best == std::string::npos)
+        return {12, title, ""};
+    return {12, title.substr(0, best + 1), title.substr(best + 2)};
+}
 
 // The speed as the window's list shows it.
 const char* speed_label(int speed) noexcept
@@ -89,7 +128,7 @@ std::string fixed1(double v)
 std::uint64_t tick_step(std::uint64_t top, std::uint64_t most) noexcept
 {
     for (std::uint64_t power = 1;; power *= 10)
-        for (std::uint64_t m : {1, 2, 5})
+        for (std::uint64_t m : {std::uint64_t{1}, std::uint64_t{2}, std::uint64_t{5}})
             if (top <= m * power * most)
                 return m * power;
 }
@@ -113,7 +152,7 @@ double x_of(std::uint64_t level, const Axis& a, const Frame& f) noexcept
 
 double y_of(std::uint64_t xp, const Axis& a, const Frame& f) noexcept
 {
-    return kTop + f.plot_height -
+    return f.top + f.plot_height -
            static_cast<double>(xp) / static_cast<double>(a.top) * f.plot_height;
 }
 
@@ -126,8 +165,16 @@ std::uint64_t sampled_level(std::uint64_t k, std::uint64_t points, std::uint64_t
     return (k * (rows - 1) + (points - 1) / 2) / (points - 1);
 }
 
-std::string svg(const TableRequest& request, const Frame& f, const PlotLabels& labels)
+std::string svg(const TableRequest& request, const Frame& frame, const PlotLabels& labels)
 {
+    const std::string raw_title = plot_title(request, labels);
+    const TitleLayout layout = title_layout(raw_title, frame.width);
+    Frame f = frame;
+    if (!layout.second.empty()) {
+        f.top += kLineGap;
+        f.plot_height -= kLineGap;
+    }
+
     const auto levels = static_cast<std::uint64_t>(request.levels);
     const RowEvaluator value(request);
     const Rows rows(value, levels);
@@ -137,7 +184,7 @@ std::string svg(const TableRequest& request, const Frame& f, const PlotLabels& l
     const Axis ys = axis_for(rows.at(last_row), 6);
     const std::string_view sep = labels.group;
 
-    const std::string title = escaped(plot_title(request, labels));
+    const std::string title = escaped(raw_title);
     const std::string width = std::to_string(f.width);
     const std::string height = std::to_string(f.height);
 
@@ -149,14 +196,21 @@ std::string svg(const TableRequest& request, const Frame& f, const PlotLabels& l
          "\" font-family=\"DejaVu Sans, Arial, sans-serif\" font-size=\"12\">\n";
     s += "<title>" + escaped(labels.description) + title + "</title>\n";
     s += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
-    s += "<text x=\"" + std::to_string(f.width / 2) +
-         "\" y=\"24\" text-anchor=\"middle\" font-size=\"15\" font-weight=\"bold\">" + title +
-         "</text>\n";
+    const std::string middle = std::to_string(f.width / 2);
+    s += "<text x=\"" + middle + "\" y=\"24\" text-anchor=\"middle\" font-size=\"" +
+         std::to_string(layout.font_size) + "\" font-weight=\"bold\">";
+    if (layout.second.empty())
+        s += title;
+    else
+        s += "<tspan x=\"" + middle + "\">" + escaped(layout.first) + "</tspan><tspan x=\"" +
+             middle + "\" dy=\"" + std::to_string(kLineGap) + "\">" + escaped(layout.second) +
+             "</tspan>";
+    s += "</text>\n";
 
     // Grid and ticks.
     const std::string left = std::to_string(kLeft);
     const std::string right = std::to_string(kLeft + f.plot_width);
-    const std::string bottom = std::to_string(kTop + f.plot_height);
+    const std::string bottom = std::to_string(f.top + f.plot_height);
     s += "<g class=\"y-ticks\" stroke=\"#e0e0e0\">\n";
     for (std::uint64_t v = 0; v <= ys.top; v += ys.step) {
         const std::string y = fixed1(y_of(v, ys, f));
@@ -170,21 +224,21 @@ std::string svg(const TableRequest& request, const Frame& f, const PlotLabels& l
     for (std::uint64_t v = 0; v <= xs.top; v += xs.step) {
         const std::string x = fixed1(x_of(v, xs, f));
         s += "<line x1=\"" + x + "\" y1=\"" + bottom + "\" x2=\"" + x + "\" y2=\"" +
-             std::to_string(kTop + f.plot_height + 5) + "\" stroke=\"#000000\"/>\n";
-        s += "<text x=\"" + x + "\" y=\"" + std::to_string(kTop + f.plot_height + 19) + "\">" +
+             std::to_string(f.top + f.plot_height + 5) + "\" stroke=\"#000000\"/>\n";
+        s += "<text x=\"" + x + "\" y=\"" + std::to_string(f.top + f.plot_height + 19) + "\">" +
              escaped(grouped(v, sep)) + "</text>\n";
     }
     s += "</g>\n";
 
     // Axes and their names.
-    s += "<path class=\"axes\" d=\"M" + left + " " + std::to_string(kTop) + "V" + bottom + "H" +
+    s += "<path class=\"axes\" d=\"M" + left + " " + std::to_string(f.top) + "V" + bottom + "H" +
          right + "\" fill=\"none\" stroke=\"#000000\"/>\n";
     s += "<text x=\"" + std::to_string(kLeft + f.plot_width / 2) + "\" y=\"" +
          std::to_string(f.height - 10) + "\" text-anchor=\"middle\">" +
          escaped(labels.level_axis) + "</text>\n";
-    s += "<text x=\"14\" y=\"" + std::to_string(kTop + f.plot_height / 2) +
+    s += "<text x=\"14\" y=\"" + std::to_string(f.top + f.plot_height / 2) +
          "\" text-anchor=\"middle\" transform=\"rotate(-90 14 " +
-         std::to_string(kTop + f.plot_height / 2) + ")\">" + escaped(labels.xp_axis) + "</text>\n";
+         std::to_string(f.top + f.plot_height / 2) + ")\">" + escaped(labels.xp_axis) + "</text>\n";
 
     // The curve. Its exact numbers ride along in data-xp ("level,xp ..."),
     // so anything reading the picture gets the table's values, not pixels.
@@ -215,12 +269,14 @@ std::string svg(const TableRequest& request, const Frame& f, const PlotLabels& l
     }
 
     // The closing entry is the cap, not a step of the curve: noted, not drawn.
+    const std::string note =
+        fill(labels.closing, {{"level", grouped(levels, sep)}, {"xp", grouped(kLimit, sep)}});
+    // Ends over the plot's right edge, or the picture's on a narrow one.
+    const bool fits = static_cast<double>(characters(note)) * 12 * 0.6 <= kLeft + f.plot_width - 4;
     s += "<text class=\"closing\" data-level=\"" + std::to_string(levels) +
-         "\" data-xp=\"1073741824\" x=\"" + right + "\" y=\"" + std::to_string(kTop - 8) +
-         "\" text-anchor=\"end\" fill=\"#555555\">" +
-         escaped(fill(labels.closing,
-                      {{"level", grouped(levels, sep)}, {"xp", grouped(kLimit, sep)}})) +
-         "</text>\n";
+         "\" data-xp=\"1073741824\" x=\"" + (fits ? right : std::to_string(f.width - 4)) +
+         "\" y=\"" + std::to_string(f.top - 8) + "\" text-anchor=\"end\" fill=\"#555555\">" +
+         escaped(note) + "</text>\n";
     s += "</svg>\n";
     return s;
 }
@@ -273,7 +329,7 @@ TableResult build_plot(const TableRequest& request, std::string& out, const Plot
         return result;
     const int width = std::clamp(options.width, kPlotMinWidth, kPlotMaxWidth);
     const int height = std::clamp(options.height, 200, kPlotMaxWidth);
-    const Frame frame{width, height, width - kLeft - kRight, height - kTop - kBottom};
+    const Frame frame{width, height, kTop, width - kLeft - kRight, height - kTop - kBottom};
     const PlotLabels english;
     try {
         std::string picture = svg(request, frame, options.labels ? *options.labels : english);

@@ -121,6 +121,11 @@
       "{levels} leveli z tym mnożnikiem; mniejszy mnożnik nie wystarczy.",             \
       "Level {level} needs {value} XP, over the limit of {limit}. At most {levels} "   \
       "levels pass with this multiplier; no smaller multiplier is enough.")            \
+    X(kSzczegolZamykajacy,                                                             \
+      "To wpis zamykający: tabela zapisuje go jako {limit}, ale to, czego "            \
+      "potrzebowałby level {level}, też musi zmieścić się w limicie.",                 \
+      "That is the closing entry: the table writes it as {limit}, but what level "     \
+      "{level} would need must stay within the limit too.")                           \
     X(kSzczegolRozmiar,                                                                \
       "Tabela zajęłaby {size} bajtów, więcej niż {budget} MiB, które buduje ta "       \
       "strona; zmieści się najwyżej {levels} leveli.",                                 \

@@ -141,6 +141,10 @@ val table_failure(const xptable::TextRequest& request, const xptable::TableResul
             .param("limit", xptable::kLimit)
             .param("levels", xptable::max_passing_levels(request.table))
             .param("multiplier", static_cast<std::int64_t>(most));
+        // The closing entry is written as the cap, so "level N" of N levels
+        // needs a word of explanation.
+        if (r.failed_level == request.table.levels)
+            o.set("extra", val(std::string(KEY(kSzczegolZamykajacy))));
     } else if (r.status == TableStatus::TooLarge) {
         o.message(KEY(kZaMaloPamieci)).param("size", r.text_size);
         if (r.text_size > xptable::kTextBudget)

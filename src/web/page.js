@@ -72,7 +72,8 @@
       const params = {};
       const given = outcome.params || {};
       for (const k of Object.keys(given)) params[k] = GROUPED.has(k) ? grouped(given[k]) : given[k];
-      detail.textContent = fill(texts[outcome.detail], params);
+      detail.textContent = fill(texts[outcome.detail], params) +
+        (outcome.extra ? ' ' + fill(texts[outcome.extra], params) : '');
       detail.hidden = false;
     } else {
       detail.textContent = '';

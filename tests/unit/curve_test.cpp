@@ -372,6 +372,19 @@ TEST(Curves, PlotForAWidthAndOtherWords)
     const std::string values = svg.substr(start, svg.find('"', start) - start);
     EXPECT_EQ(std::count(values.begin(), values.end(), ' ') + 1, 424);
 
+    // A long title breaks into two lines on a phone's width, not past its edges.
+    const TableRequest long_title = shaped(kFast, 1500, 10, Curve::Power, 25, 2);
+    std::string narrow, wide;
+    ASSERT_EQ(build_plot(long_title, narrow, {334, 440, nullptr}).status, TableStatus::Built);
+    ASSERT_EQ(build_plot(long_title, wide).status, TableStatus::Built);
+    EXPECT_NE(narrow.find(">Fast Exp, 1,500 levels,</tspan><tspan x=\"167\" dy=\"14\">multiplier 10, "
+                          "power 2.5, round 2</tspan>"),
+              std::string::npos);
+    EXPECT_EQ(wide.find("<tspan"), std::string::npos);
+    EXPECT_NE(wide.find("font-size=\"15\" font-weight=\"bold\">Fast Exp, 1,500 levels, multiplier 10, "
+                        "power 2.5, round 2</text>"),
+              std::string::npos);
+
     std::string tiny;
     ASSERT_EQ(build_plot({kFast, 20, 1}, tiny, {10, 10, nullptr}).status, TableStatus::Built);
     EXPECT_NE(tiny.find("width=\"280\""), std::string::npos) << "a width too small to draw in is widened";

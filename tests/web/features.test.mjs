@@ -355,6 +355,13 @@ describe('errors a person can read', () => {
       cli: /at level (\d+) \(value (\d+)\); lower --levels to at most (\d+), or lower --multiplier to at most (\d+)/,
     },
     {
+      what: 'the closing entry over the limit', fields: { speed: 'slow', levels: '47', multiplier: '100000' },
+      message: MSG.overLimit, field: 'levels',
+      en: 'Level 47 needs 1,104,500,000 XP, over the limit of 1,073,741,824. At most 46 levels pass with this multiplier, or a multiplier of at most 97215 with these levels. That is the closing entry: the table writes it as 1,073,741,824, but what level 47 would need must stay within the limit too.',
+      pl: /^Level 47 potrzebuje .* To wpis zamykający: tabela zapisuje go jako 1.073.741.824, ale to, czego potrzebowałby level 47, też musi zmieścić się w limicie\.$/,
+      cli: /at level (\d+), the closing entry \(value (\d+)\): .*; lower --levels to at most (\d+), or lower --multiplier to at most (\d+)$/,
+    },
+    {
       what: 'a power curve over the limit', fields: { speed: 'fast', levels: '5000', multiplier: '10', curve: 'power', exponent: '2.5' },
       message: MSG.overLimit, field: 'levels',
       en: /^Level 1631 needs 1,074,323,072 XP, over the limit of 1,073,741,824\. At most 1630 levels pass with this multiplier; no smaller multiplier is enough\.$/,
