@@ -394,22 +394,6 @@ Error check_combination(const Options& o)
     return std::nullopt;
 }
 
-// The largest level count whose text fits the budget (the count itself failed).
-std::int32_t largest_fitting(xptable::TableRequest request)
-{
-    std::int32_t lo = 0;
-    std::int32_t hi = request.levels;
-    while (lo + 1 < hi) {
-        const std::int32_t mid = lo + (hi - lo) / 2;
-        request.levels = mid;
-        if (xptable::check_table(request).status == xptable::TableStatus::Built)
-            lo = mid;
-        else
-            hi = mid;
-    }
-    return lo;
-}
-
 int report_failure(const xptable::TableRequest& request, const xptable::TableResult& r)
 {
     using xptable::TableStatus;
@@ -447,7 +431,7 @@ int report_failure(const xptable::TableRequest& request, const xptable::TableRes
                 std::to_string(xptable::kTextBudget) + " bytes (" +
                 std::to_string(xptable::kTextBudget >> 20) +
                 " MiB) this program builds; lower --levels to at most " +
-                std::to_string(largest_fitting(request)));
+                std::to_string(xptable::max_fitting_levels(request)));
         else
             say("not enough memory for the " + std::to_string(r.text_size) +
                 "-byte table; lower --levels");

@@ -198,6 +198,17 @@ std::int32_t max_passing_multiplier(const TableRequest& request)
         }));
 }
 
+std::int32_t max_fitting_levels(const TableRequest& request, std::uint64_t budget)
+{
+    // Fewer levels, fewer rows and smaller ones: the size only grows.
+    return static_cast<std::int32_t>(last_passing(
+        0, static_cast<std::uint64_t>(request.levels), [&](std::uint64_t levels) {
+            TableRequest r = request;
+            r.levels = static_cast<std::int32_t>(levels);
+            return check_table(r, budget).status == TableStatus::Built;
+        }));
+}
+
 TargetResult multiplier_for_target(const TableRequest& request, std::uint64_t target)
 {
     if (!valid_request(with_multiplier(request, 1)) || target < 1 || target > kTargetMax)

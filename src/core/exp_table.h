@@ -103,6 +103,10 @@ std::int64_t max_passing_levels(const TableRequest& request);
 // the request's levels. The text budget is not considered.
 std::int32_t max_passing_multiplier(const TableRequest& request);
 
+// The largest level count whose text fits the budget, for a request whose
+// rows pass the limit.
+std::int32_t max_fitting_levels(const TableRequest& request, std::uint64_t budget = kTextBudget);
+
 // Choosing the multiplier for a target: the largest M from 1 to kFieldMax
 // whose table passes the limit and whose last level (row levels - 1) needs
 // at most `target`.

@@ -111,22 +111,6 @@ int read_decimal(const std::string& text, int min, int max)
     return n.status == xptable::FieldStatus::Ok && n.value >= min ? n.value : 0;
 }
 
-// The largest level count whose text fits the budget (the request's failed).
-std::int64_t largest_fitting(xptable::TextRequest request)
-{
-    std::int32_t lo = 0;
-    std::int32_t hi = request.table.levels;
-    while (lo + 1 < hi) {
-        const std::int32_t mid = lo + (hi - lo) / 2;
-        request.table.levels = mid;
-        if (xptable::check_table(request.table).status == xptable::TableStatus::Built)
-            lo = mid;
-        else
-            hi = mid;
-    }
-    return lo;
-}
-
 val table_failure(const xptable::TextRequest& request, const xptable::TableResult& r)
 {
     using xptable::TableStatus;
@@ -150,7 +134,7 @@ val table_failure(const xptable::TextRequest& request, const xptable::TableResul
         if (r.text_size > xptable::kTextBudget)
             o.detail(KEY(kSzczegolRozmiar))
                 .param("budget", xptable::kTextBudget >> 20)
-                .param("levels", largest_fitting(request));
+                .param("levels", static_cast<std::int64_t>(xptable::max_fitting_levels(request.table)));
         else
             o.detail(KEY(kSzczegolPamiec));
     } else {

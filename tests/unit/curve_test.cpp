@@ -289,9 +289,16 @@ TEST(Curves, TheBudgetHoldsForEveryCurve)
 {
     // Linear with multiplier 1 passes the limit for a billion levels; the
     // text budget is what stops it.
-    const TableResult r = check_table(shaped(kFast, 5000000, 1, Curve::Linear));
-    EXPECT_EQ(r.status, TableStatus::TooLarge);
-    EXPECT_GT(r.text_size, kTextBudget);
+    TableRequest r = shaped(kFast, 5000000, 1, Curve::Linear);
+    const TableResult refused = check_table(r);
+    EXPECT_EQ(refused.status, TableStatus::TooLarge);
+    EXPECT_GT(refused.text_size, kTextBudget);
+
+    EXPECT_EQ(max_fitting_levels({kFast, 2147483647, 0}), 16367998);
+    r.levels = max_fitting_levels(r);
+    EXPECT_EQ(check_table(r).status, TableStatus::Built);
+    ++r.levels;
+    EXPECT_EQ(check_table(r).status, TableStatus::TooLarge);
 }
 
 // ---- Decimal fields ---------------------------------------------------------
