@@ -123,7 +123,7 @@ Error read_file_name(std::string_view option, std::string_view text, std::option
 }
 
 // Every option once: parsing, --help and the error lines all come from here.
-struct OptionSpec {
+struct OptionEntry {
     std::string_view name;       // "--levels"
     char short_name;             // 'o' for -o, or 0
     std::string_view value;      // the value's placeholder in the usage line
@@ -133,7 +133,7 @@ struct OptionSpec {
     bool (*given)(const Options&);
 };
 
-const OptionSpec kOptions[] = {
+const OptionEntry kOptions[] = {
     {"--speed", 0, "fast|normal|slow", "fast, normal or slow",
      "how quickly the points grow: factor F is 1, 3\n"
      "or 5",
@@ -252,16 +252,16 @@ const OptionSpec kOptions[] = {
      [](const Options& o) { return o.plot.has_value(); }},
 };
 
-const OptionSpec* find_option(std::string_view name)
+const OptionEntry* find_option(std::string_view name)
 {
-    for (const OptionSpec& spec : kOptions)
-        if (spec.name == name ||
-            (spec.short_name != 0 && name.size() == 2 && name[0] == '-' && name[1] == spec.short_name))
-            return &spec;
+    for (const OptionEntry& entry : kOptions)
+        if (entry.name == name ||
+            (entry.short_name != 0 && name.size() == 2 && name[0] == '-' && name[1] == entry.short_name))
+            return &entry;
     return nullptr;
 }
 
-const OptionSpec& option(std::string_view name)
+const OptionEntry& option(std::string_view name)
 {
     return *find_option(name);
 }
@@ -270,13 +270,13 @@ const OptionSpec& option(std::string_view name)
 std::string usage_line()
 {
     std::string line = "exptable";
-    for (const OptionSpec& spec : kOptions) {
-        const std::string word = std::string(spec.name) + " " + std::string(spec.value);
-        if (spec.name == "--speed" || spec.name == "--levels")
+    for (const OptionEntry& entry : kOptions) {
+        const std::string word = std::string(entry.name) + " " + std::string(entry.value);
+        if (entry.name == "--speed" || entry.name == "--levels")
             line += " " + word;
-        else if (spec.name == "--multiplier")
+        else if (entry.name == "--multiplier")
             line += " (" + word;
-        else if (spec.name == "--target")
+        else if (entry.name == "--target")
             line += " | " + word + ")";
         else
             line += " [" + word + "]";
@@ -287,8 +287,8 @@ std::string usage_line()
 std::string option_names()
 {
     std::string names;
-    for (const OptionSpec& spec : kOptions)
-        names += std::string(spec.name) + ", ";
+    for (const OptionEntry& entry : kOptions)
+        names += std::string(entry.name) + ", ";
     return names + "--help and --version";
 }
 
@@ -300,12 +300,12 @@ std::string help_text()
         "With the default curve the bytes are those the window program copies to\n"
         "the clipboard. No level may need more than 1073741824, which is also the\n"
         "table's closing entry.\n\n";
-    for (const OptionSpec& spec : kOptions) {
+    for (const OptionEntry& entry : kOptions) {
         std::string head = "  ";
-        if (spec.short_name != 0)
-            head += std::string("-") + spec.short_name + ", ";
-        head += std::string(spec.name) + " " + std::string(spec.value);
-        std::string_view help = spec.help;
+        if (entry.short_name != 0)
+            head += std::string("-") + entry.short_name + ", ";
+        head += std::string(entry.name) + " " + std::string(entry.value);
+        std::string_view help = entry.help;
         bool first = true;
         while (!help.empty()) {
             const std::size_t nl = help.find('\n');
@@ -365,9 +365,9 @@ Error check_name(std::string_view text, xptable::Format format)
 Error check_combination(const Options& o)
 {
     for (std::string_view required : {"--speed", "--levels"}) {
-        const OptionSpec& spec = option(required);
-        if (!spec.given(o))
-            return "missing " + std::string(required) + ": give " + std::string(spec.accepts) +
+        const OptionEntry& entry = option(required);
+        if (!entry.given(o))
+            return "missing " + std::string(required) + ": give " + std::string(entry.accepts) +
                    "; usage: " + usage_line();
     }
     if (o.multiplier && o.target)
@@ -543,13 +543,13 @@ int run(const std::vector<std::string>& args)
         const bool long_form = arg.substr(0, 2) == "--";
         const std::size_t eq = long_form ? arg.find('=') : std::string_view::npos;
         const std::string_view name = arg.substr(0, eq);
-        const OptionSpec* spec = find_option(name);
-        if (spec == nullptr) {
+        const OptionEntry* entry = find_option(name);
+        if (entry == nullptr) {
             say("unknown option " + shown(name) + "; the options are " + option_names());
             return kUsage;
         }
-        if (spec->given(o)) {
-            say(std::string(spec->name) + " is given twice; give it once");
+        if (entry->given(o)) {
+            say(std::string(entry->name) + " is given twice; give it once");
             return kUsage;
         }
 
@@ -561,10 +561,10 @@ int run(const std::vector<std::string>& args)
                     (args[i + 1].size() > 1 && args[i + 1][1] >= '0' && args[i + 1][1] <= '9'))) {
             value = args[++i];  // "-" is standard output; "-1" a (refused) number
         } else {
-            say(std::string(spec->name) + " needs a value: " + std::string(spec->accepts));
+            say(std::string(entry->name) + " needs a value: " + std::string(entry->accepts));
             return kUsage;
         }
-        if (Error error = spec->take(o, spec->name, value)) {
+        if (Error error = entry->take(o, entry->name, value)) {
             say(*error);
             return kUsage;
         }
