@@ -242,8 +242,8 @@ val generate(const val& fields)
     if (!format)
         return refused(KEY(kZlyFormat), "format");
     // The name is part of the Pawn forms only: JSON and CSV do not use it.
-    const bool named = *format == xptable::Format::Pawn || *format == xptable::Format::Include;
-    const std::string name = named ? field(fields, "name") : std::string(xptable::kDefaultName);
+    const std::string name = xptable::uses_name(*format) ? field(fields, "name")
+                                                          : std::string(xptable::kDefaultName);
     const xptable::NameStatus name_status = xptable::check_array_name(name, *format);
     if (name_status != xptable::NameStatus::Ok) {
         Outcome o;
