@@ -230,6 +230,11 @@ RowEvaluator::RowEvaluator(const TableRequest& request) noexcept
 {
     if (curve_ == Curve::Power) {
         exponent_ = request.exponent / 10.0;
+        double b = 1;
+        for (int k = 0; k < 9; ++k) {
+            binomial_[k] = b;
+            b = b * (exponent_ - k) / (k + 1);
+        }
         const auto t = static_cast<std::uint64_t>(request.exponent);
         const std::uint64_t g = gcd(t, 10);
         p_ = t / g;
@@ -262,6 +267,39 @@ std::uint64_t RowEvaluator::curve_value(std::uint64_t level) const
     case Curve::Exponential: return exponential_value(level);
     }
     return kHuge;
+}
+
+std::uint64_t RowEvaluator::next(Cursor& c) const
+{
+    const std::uint64_t level = c.next++;
+    // From level 64 on, u = 1/(level - 1) <= 1/63: nine terms of the series
+    // leave less than 2^-53 out.
+    if (curve_ != Curve::Power || q_ == 1 || mf_ == 0 || level < 64 || level > kValueCap) {
+        c.steps = kFresh;
+        return (*this)(level);
+    }
+    double x = 0, y = 0;
+    if (c.steps >= kFresh) {
+        y = c.y = exponent_ * fast_log(static_cast<double>(level));
+        x = static_cast<double>(mf_) * fast_exp(y);
+        c.steps = 0;
+    } else {
+        // Each step adds at most 2 units of 2^-53; 63 of them stay far
+        // inside what a larger y (8 more) adds to the bound.
+        const double u = 1 / static_cast<double>(level - 1);
+        double series = binomial_[8];
+        for (int k = 7; k >= 0; --k)
+            series = series * u + binomial_[k];
+        x = c.x * series;
+        y = c.y + 8;
+        ++c.steps;
+    }
+    c.x = x;
+    return round_significant(round_exactly(x, y,
+                                           [&](std::uint64_t half_twice) {
+                                               return power_at_least(level, half_twice);
+                                           }),
+                             round_);
 }
 
 std::uint64_t RowEvaluator::power_value(std::uint64_t level) const

@@ -23,7 +23,20 @@ public:
     std::uint64_t step() const noexcept { return mf_; }
     bool square() const noexcept { return curve_ == Curve::Quadratic; }
 
+    // Rows read in order: each power row's estimate steps on from the one
+    // before (times (1 + 1/i)^P, a short series) instead of being worked out
+    // afresh, three times cheaper; every 64th is worked out afresh, which
+    // keeps the error within the same bound.
+    struct Cursor {
+        std::uint64_t next = 0;  // the row it stands at
+        double x = 0, y = 0;     // the last estimate, and ln's multiple at the last fresh one
+        int steps = kFresh;      // since the last fresh estimate
+    };
+    // Row `cursor.next`'s value, the same as operator() gives; moves on.
+    std::uint64_t next(Cursor& cursor) const;
+
 private:
+    static constexpr int kFresh = 64;
     std::uint64_t curve_value(std::uint64_t level) const;
     std::uint64_t power_value(std::uint64_t level) const;
     std::uint64_t exponential_value(std::uint64_t level) const;
@@ -38,6 +51,7 @@ private:
     // Power: P = p / q in lowest terms.
     std::uint64_t p_ = 1, q_ = 1;
     double exponent_ = 1;
+    double binomial_[9] = {};  // binom(P, k): (1 + u)^P's series
     // Exponential: 1 + G/100 = u / v in lowest terms, and ln(1 + G/100).
     std::uint64_t u_ = 1, v_ = 1;
     double growth_ = 0, log_ratio_ = 0;

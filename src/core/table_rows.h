@@ -26,17 +26,23 @@ std::uint64_t count_digits(std::uint64_t count) noexcept;
 struct Rows {
     Rows(const RowEvaluator& v, std::uint64_t n) : value(v), levels(n), digits(value_digits(v, n)) {}
 
-    // The plain curves in closed form: the window's table stays as fast as it was.
+    // The plain curves in closed form: the window's table stays as fast as it
+    // was. The others step on when read in order, as the writers read them.
     std::uint64_t at(std::uint64_t i) const
     {
         if (value.closed_form())
             return value.square() ? i * i * value.step() : i * value.step();
+        if (i == cursor_.next)
+            return value.next(cursor_);
         return value(i);
     }
 
     const RowEvaluator& value;
     std::uint64_t levels;
     std::uint64_t digits;
+
+private:
+    mutable RowEvaluator::Cursor cursor_;
 };
 
 // The Pawn entry lines: a line feed before every 20th entry, "value," for

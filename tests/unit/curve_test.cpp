@@ -285,6 +285,27 @@ TEST(Curves, EveryFormsSizeIsExact)
         }
 }
 
+// The writers read rows in order and step each power estimate on from the
+// last; every value must still be the one row_value works out afresh.
+TEST(Curves, RowsWrittenInOrderAreTheExactValues)
+{
+    const TableRequest requests[] = {
+        shaped(kFast, 20000, 1, Curve::Power, 11),     shaped(kSlow, 3000, 1, Curve::Power, 21, 3),
+        shaped(kNormal, 600, 1, Curve::Power, 29),     shaped(kFast, 4000, 13, Curve::Power, 19, 1),
+    };
+    for (const TableRequest& r : requests) {
+        std::string csv;
+        ASSERT_EQ(build_text({r, Format::Csv}, csv).status, TableStatus::Built);
+        std::size_t p = csv.find('\n') + 1;
+        for (std::uint64_t i = 0; i < static_cast<std::uint64_t>(r.levels); ++i) {
+            p = csv.find(',', p) + 1;
+            ASSERT_EQ(std::stoull(csv.substr(p, csv.find('\r', p) - p)), row_value(r, i))
+                << "power " << r.exponent << ", level " << i;
+            p = csv.find('\n', p) + 1;
+        }
+    }
+}
+
 TEST(Curves, TheBudgetHoldsForEveryCurve)
 {
     // Linear with multiplier 1 passes the limit for a billion levels; the
