@@ -98,6 +98,15 @@ val whole_range(const char* message, const char* field, std::int64_t min, std::i
     return o.done();
 }
 
+// The same for a one-decimal field, its range in tenths.
+val decimal_range(const char* message, const char* field, int min, int max)
+{
+    Outcome o;
+    o.message(message).field(field).detail(KEY(kSzczegolDziesietna));
+    o.param("min", xptable::tenths_text(min)).param("max", xptable::tenths_text(max));
+    return o.done();
+}
+
 std::string field(const val& fields, const char* name)
 {
     const val v = fields[name];
@@ -183,23 +192,15 @@ val generate(const val& fields)
     if (table.curve == xptable::Curve::Power) {
         table.exponent = read_decimal(field(fields, "exponent"), xptable::kExponentMin,
                                       xptable::kExponentMax);
-        if (table.exponent == 0) {
-            Outcome o;
-            o.message(KEY(kZlyWykladnik)).field("exponent").detail(KEY(kSzczegolDziesietna));
-            o.param("min", xptable::tenths_text(xptable::kExponentMin));
-            o.param("max", xptable::tenths_text(xptable::kExponentMax));
-            return o.done();
-        }
+        if (table.exponent == 0)
+            return decimal_range(KEY(kZlyWykladnik), "exponent", xptable::kExponentMin,
+                                 xptable::kExponentMax);
     } else if (table.curve == xptable::Curve::Exponential) {
         table.growth = read_decimal(field(fields, "growth"), xptable::kGrowthMin,
                                     xptable::kGrowthMax);
-        if (table.growth == 0) {
-            Outcome o;
-            o.message(KEY(kZlyWzrost)).field("growth").detail(KEY(kSzczegolDziesietna));
-            o.param("min", xptable::tenths_text(xptable::kGrowthMin));
-            o.param("max", xptable::tenths_text(xptable::kGrowthMax));
-            return o.done();
-        }
+        if (table.growth == 0)
+            return decimal_range(KEY(kZlyWzrost), "growth", xptable::kGrowthMin,
+                                 xptable::kGrowthMax);
     }
     const std::string round_text = field(fields, "round");
     if (!round_text.empty()) {
