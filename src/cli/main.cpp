@@ -442,7 +442,7 @@ int report_failure(const xptable::TableRequest& request, const xptable::TableRes
 }
 
 // --target: the multiplier, or the reason there is none.
-std::optional<std::int32_t> choose_multiplier(xptable::TableRequest request, std::int32_t target)
+std::optional<std::int32_t> choose_multiplier(const xptable::TableRequest& request, std::int32_t target)
 {
     const xptable::TargetResult t = xptable::multiplier_for_target(request, static_cast<std::uint64_t>(target));
     const std::string levels = std::to_string(request.levels);
@@ -454,13 +454,11 @@ std::optional<std::int32_t> choose_multiplier(xptable::TableRequest request, std
         say("--target needs --levels 2 or more: with --levels " + levels +
             " the last level is level 0, which always needs 0 points");
         break;
-    case xptable::TargetStatus::OverLimit: {
-        request.multiplier = 1;
+    case xptable::TargetStatus::OverLimit:
         say("no multiplier meets --target " + std::to_string(target) + ": even --multiplier 1 " +
             "breaks the limit of 1073741824 with " + levels + " levels; lower --levels to at most " +
-            std::to_string(xptable::max_passing_levels(request)));
+            std::to_string(t.most_levels));
         break;
-    }
     case xptable::TargetStatus::BelowFirst:
         say("no multiplier meets --target " + std::to_string(target) + ": even --multiplier 1 " +
             "makes level " + std::to_string(request.levels - 1) + " need " +

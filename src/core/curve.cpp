@@ -280,8 +280,8 @@ std::uint64_t RowEvaluator::next(Cursor& c) const
     }
     double x = 0, y = 0;
     if (c.steps >= kFresh) {
-        y = c.y = exponent_ * fast_log(static_cast<double>(level));
-        x = static_cast<double>(mf_) * fast_exp(y);
+        x = power_estimate(level, c.y);
+        y = c.y;
         c.steps = 0;
     } else {
         // Each step adds at most 2 units of 2^-53; 63 of them stay far
@@ -295,11 +295,20 @@ std::uint64_t RowEvaluator::next(Cursor& c) const
         ++c.steps;
     }
     c.x = x;
-    return round_significant(round_exactly(x, y,
-                                           [&](std::uint64_t half_twice) {
-                                               return power_at_least(level, half_twice);
-                                           }),
-                             round_);
+    return round_significant(power_decided(level, x, y), round_);
+}
+
+double RowEvaluator::power_estimate(std::uint64_t level, double& y) const
+{
+    y = exponent_ * fast_log(static_cast<double>(level));
+    return static_cast<double>(mf_) * fast_exp(y);
+}
+
+std::uint64_t RowEvaluator::power_decided(std::uint64_t level, double x, double y) const
+{
+    return round_exactly(x, y, [&](std::uint64_t half_twice) {
+        return power_at_least(level, half_twice);
+    });
 }
 
 std::uint64_t RowEvaluator::power_value(std::uint64_t level) const
@@ -313,11 +322,9 @@ std::uint64_t RowEvaluator::power_value(std::uint64_t level) const
             v = capped_product(v, level);
         return v;
     }
-    const double y = exponent_ * fast_log(static_cast<double>(level));
-    const double x = static_cast<double>(mf_) * fast_exp(y);
-    return round_exactly(x, y, [&](std::uint64_t half_twice) {
-        return power_at_least(level, half_twice);
-    });
+    double y = 0;
+    const double x = power_estimate(level, y);
+    return power_decided(level, x, y);
 }
 
 bool RowEvaluator::power_at_least(std::uint64_t level, std::uint64_t half_twice) const

@@ -39,6 +39,11 @@ private:
     static constexpr int kFresh = 64;
     std::uint64_t curve_value(std::uint64_t level) const;
     std::uint64_t power_value(std::uint64_t level) const;
+    // MF * level^P estimated afresh; `y` gets P ln(level), which sets its
+    // error bound.
+    double power_estimate(std::uint64_t level, double& y) const;
+    // The whole number an estimate `x` (its bound set by `y`) stands for.
+    std::uint64_t power_decided(std::uint64_t level, double x, double y) const;
     std::uint64_t exponential_value(std::uint64_t level) const;
     // Whether the exact value is at least half_twice / 2.
     bool power_at_least(std::uint64_t level, std::uint64_t half_twice) const;

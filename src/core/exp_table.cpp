@@ -23,12 +23,6 @@ std::uint64_t decimal_digits(std::uint64_t v) noexcept
     return n;
 }
 
-std::uint64_t step_of(int speed, std::int32_t multiplier) noexcept
-{
-    return static_cast<std::uint64_t>(multiplier) *
-           static_cast<std::uint64_t>(speed_factor(speed));
-}
-
 // For each power of ten, find the first row that reaches it (rows never
 // decrease), instead of visiting every row.
 std::uint64_t value_digits(const RowEvaluator& value, std::uint64_t levels)
@@ -223,7 +217,7 @@ TargetResult multiplier_for_target(const TableRequest& request, std::uint64_t ta
     };
     const RowEvaluator first(with_multiplier(request, 1));
     if (first(levels) > kLimit)
-        return {TargetStatus::OverLimit};
+        return {TargetStatus::OverLimit, 0, 0, max_passing_levels(with_multiplier(request, 1))};
     if (first(levels - 1) > target)
         return {TargetStatus::BelowFirst, 0, first(levels - 1)};
     const std::uint64_t m = last_passing(1, static_cast<std::uint64_t>(kFieldMax), passes);
@@ -232,11 +226,17 @@ TargetResult multiplier_for_target(const TableRequest& request, std::uint64_t ta
 
 TableResult check_table(const TableRequest& request, std::uint64_t budget)
 {
+    Rows rows(request);
+    return check_rows(request, rows, budget);
+}
+
+TableResult rows::check_rows(const TableRequest& request, Rows& rows, std::uint64_t budget)
+{
     if (!valid_request(request))
         return {TableStatus::BadRequest};
 
-    const auto levels = static_cast<std::uint64_t>(request.levels);
-    const RowEvaluator value(request);
+    const std::uint64_t levels = rows.levels;
+    const RowEvaluator& value = rows.value;
 
     TableResult result{TableStatus::Built};
     // Rows never decrease: the table passes when its closing row does, and
@@ -250,7 +250,8 @@ TableResult check_table(const TableRequest& request, std::uint64_t budget)
         result.rows_checked = first_over + 1;
         return result;
     }
-    result.text_size = text_size(Rows(value, levels));
+    rows.digits = value_digits(value, levels);
+    result.text_size = text_size(rows);
     result.rows_checked = levels + 1;
     if (result.text_size > budget) {
         result.status = TableStatus::TooLarge;

@@ -122,6 +122,7 @@ struct TargetResult {
     TargetStatus status;
     std::int32_t multiplier = 0;   // Found: the chosen one
     std::uint64_t last_xp = 0;     // BelowFirst: the last level's need at multiplier 1
+    std::int64_t most_levels = 0;  // OverLimit: the most levels multiplier 1 allows
 };
 TargetResult multiplier_for_target(const TableRequest& request, std::uint64_t target);
 

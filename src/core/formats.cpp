@@ -2,6 +2,7 @@
 
 #include "field_number.h"
 #include "pawn_lookup.h"
+#include "plot.h"
 #include "table_rows.h"
 
 #include <algorithm>
@@ -72,26 +73,13 @@ std::string pawn_head(const TextRequest& r, std::uint64_t levels)
     return "new " + std::string(r.name) + "[" + number(levels + 1) + "] = {";
 }
 
-// ", curve power 2.5, round 2": nothing for the window's own curve.
-std::string shape_words(const TableRequest& t)
-{
-    if (t.curve == Curve::Quadratic && t.round == 0)
-        return "";
-    std::string words = ", curve " + std::string(curve_name(t.curve));
-    if (t.curve == Curve::Power)
-        words += " " + tenths_text(t.exponent);
-    else if (t.curve == Curve::Exponential)
-        words += " " + tenths_text(t.growth) + "%";
-    if (t.round != 0)
-        words += ", round " + number(static_cast<std::uint64_t>(t.round));
-    return words;
-}
-
 std::string include_head(const TextRequest& r, std::uint64_t levels)
 {
     const std::string name(r.name);
+    const std::string shape = shape_words(r.table);
     std::string head = "// " + name + ": experience per level, speed " +
-                       speed_name(r.table.speed) + shape_words(r.table) + ", levels " +
+                       speed_name(r.table.speed) + (shape.empty() ? "" : ", curve " + shape) +
+                       ", levels " +
                        number(levels) + ", multiplier " +
                        number(static_cast<std::uint64_t>(r.table.multiplier));
     if (!r.version.empty())
@@ -212,13 +200,12 @@ TableResult build_text(const TextRequest& request, std::string& out, std::uint64
     if (uses_name(request.format) &&
         check_array_name(request.name, request.format) != NameStatus::Ok)
         return {TableStatus::BadRequest};
-    TableResult result = check_table(request.table, budget);
+    Rows rows(request.table);
+    TableResult result = check_rows(request.table, rows, budget);
     if (result.status != TableStatus::Built)
         return result;
 
-    const auto levels = static_cast<std::uint64_t>(request.table.levels);
-    const RowEvaluator value(request.table);
-    const Rows rows(value, levels);
+    const std::uint64_t levels = rows.levels;
     const Writer writer = writer_for(request.format);
 
     const std::uint64_t rows_size = writer.rows_size(rows);

@@ -165,7 +165,8 @@ std::uint64_t sampled_level(std::uint64_t k, std::uint64_t points, std::uint64_t
     return (k * (rows - 1) + (points - 1) / 2) / (points - 1);
 }
 
-std::string svg(const TableRequest& request, const Frame& frame, const PlotLabels& labels)
+std::string svg(const TableRequest& request, const Rows& rows, const Frame& frame,
+                const PlotLabels& labels)
 {
     const std::string raw_title = plot_title(request, labels);
     const TitleLayout layout = title_layout(raw_title, frame.width);
@@ -175,9 +176,7 @@ std::string svg(const TableRequest& request, const Frame& frame, const PlotLabel
         f.plot_height -= kLineGap;
     }
 
-    const auto levels = static_cast<std::uint64_t>(request.levels);
-    const RowEvaluator value(request);
-    const Rows rows(value, levels);
+    const std::uint64_t levels = rows.levels;
     const std::uint64_t last_row = levels > 0 ? levels - 1 : 0;
     // About one level label per 70 pixels.
     const Axis xs = axis_for(last_row, static_cast<std::uint64_t>(std::max(2, f.plot_width / 70)));
@@ -295,44 +294,59 @@ std::string grouped(std::uint64_t value, std::string_view separator)
     return out;
 }
 
+PlotLabels plot_labels(Language language)
+{
+#define XP_PLOT_LABELS(t)                                                                      \
+    PlotLabels{t::kWykresTytul,      t::kWykresTytulJeden, t::kWykresTytulOpis,               \
+               t::kWykresOsLevel,    t::kWykresOsXp,       t::kWykresZamkniecie,              \
+               t::kWykresKwadratowa, t::kWykresLiniowa,    t::kWykresPotegowa,                \
+               t::kWykresWykladnicza, t::kWykresZaokraglenie, t::kGrupa}
+    return language == Language::Polish ? XP_PLOT_LABELS(teksty::utf8) : XP_PLOT_LABELS(teksty::en);
+#undef XP_PLOT_LABELS
+}
+
+std::string shape_words(const TableRequest& request, const PlotLabels& labels)
+{
+    if (request.curve == Curve::Quadratic && request.round == 0)
+        return "";
+    std::string words;
+    switch (request.curve) {
+    case Curve::Quadratic: words = labels.quadratic; break;
+    case Curve::Linear: words = labels.linear; break;
+    case Curve::Power: words = fill(labels.power, {{"exponent", tenths_text(request.exponent)}}); break;
+    case Curve::Exponential:
+        words = fill(labels.exponential, {{"growth", tenths_text(request.growth)}});
+        break;
+    }
+    if (request.round != 0)
+        words += ", " + fill(labels.round, {{"digits", std::to_string(request.round)}});
+    return words;
+}
+
 std::string plot_title(const TableRequest& request, const PlotLabels& labels)
 {
-    std::string shape;
-    if (request.curve != Curve::Quadratic || request.round != 0) {
-        switch (request.curve) {
-        case Curve::Quadratic: shape = labels.quadratic; break;
-        case Curve::Linear: shape = labels.linear; break;
-        case Curve::Power:
-            shape = fill(labels.power, {{"exponent", tenths_text(request.exponent)}});
-            break;
-        case Curve::Exponential:
-            shape = fill(labels.exponential, {{"growth", tenths_text(request.growth)}});
-            break;
-        }
-        shape = ", " + shape;
-        if (request.round != 0)
-            shape += ", " + fill(labels.round, {{"digits", std::to_string(request.round)}});
-    }
+    const std::string words = shape_words(request, labels);
     const auto levels = static_cast<std::uint64_t>(request.levels);
     return fill(levels == 1 ? labels.title_one_level : labels.title,
                 {{"speed", speed_label(request.speed)},
                  {"levels", grouped(levels, labels.group)},
                  {"multiplier", grouped(static_cast<std::uint64_t>(request.multiplier), labels.group)},
-                 {"shape", shape}});
+                 {"shape", words.empty() ? words : ", " + words}});
 }
 
 TableResult build_plot(const TableRequest& request, std::string& out, const PlotOptions& options,
                        std::uint64_t budget)
 {
-    TableResult result = check_table(request, budget);
+    Rows rows(request);
+    TableResult result = check_rows(request, rows, budget);
     if (result.status != TableStatus::Built)
         return result;
     const int width = std::clamp(options.width, kPlotMinWidth, kPlotMaxWidth);
     const int height = std::clamp(options.height, 200, kPlotMaxWidth);
     const Frame frame{width, height, kTop, width - kLeft - kRight, height - kTop - kBottom};
-    const PlotLabels english;
     try {
-        std::string picture = svg(request, frame, options.labels ? *options.labels : english);
+        std::string picture = svg(request, rows, frame,
+                                  options.labels ? *options.labels : plot_labels(Language::English));
         result.text_size = picture.size();
         out.swap(picture);
     } catch (const std::bad_alloc&) {

@@ -2,7 +2,6 @@
 #pragma once
 
 #include "exp_table.h"
-#include "texts_pl.h"
 
 #include <cstdint>
 #include <string>
@@ -13,20 +12,25 @@ namespace xptable {
 // The words of the picture, so a page can draw it in its own language.
 // Templates take {speed}, {levels}, {multiplier}, {shape}, {level}, {xp}.
 struct PlotLabels {
-    std::string_view title = teksty::en::kWykresTytul;
-    std::string_view title_one_level = teksty::en::kWykresTytulJeden;
-    std::string_view description = teksty::en::kWykresTytulOpis;  // before the title, in <title>
-    std::string_view level_axis = teksty::en::kWykresOsLevel;
-    std::string_view xp_axis = teksty::en::kWykresOsXp;
-    std::string_view closing = teksty::en::kWykresZamkniecie;
+    std::string_view title;
+    std::string_view title_one_level;
+    std::string_view description;  // before the title, in <title>
+    std::string_view level_axis;
+    std::string_view xp_axis;
+    std::string_view closing;
     // {shape}: nothing for the plain quadratic curve, else ", " and these.
-    std::string_view quadratic = teksty::en::kWykresKwadratowa;
-    std::string_view linear = teksty::en::kWykresLiniowa;
-    std::string_view power = teksty::en::kWykresPotegowa;
-    std::string_view exponential = teksty::en::kWykresWykladnicza;
-    std::string_view round = teksty::en::kWykresZaokraglenie;
-    std::string_view group = teksty::en::kGrupa;  // between groups of three digits
+    std::string_view quadratic;
+    std::string_view linear;
+    std::string_view power;
+    std::string_view exponential;
+    std::string_view round;
+    std::string_view group;  // between groups of three digits
 };
+
+enum class Language { Polish, English };
+
+// The words in one language, from the one list of texts.
+PlotLabels plot_labels(Language language);
 
 struct PlotOptions {
     int width = 720;   // the picture's size in pixels (user units), at least kPlotMinWidth
@@ -36,8 +40,14 @@ struct PlotOptions {
 inline constexpr int kPlotMinWidth = 280;
 inline constexpr int kPlotMaxWidth = 4000;
 
+// The curve and its rounding in words, "power 2.5, round 2"; empty for the
+// window's own curve (quadratic, no rounding).
+std::string shape_words(const TableRequest& request,
+                        const PlotLabels& labels = plot_labels(Language::English));
+
 // The title line as the picture shows it.
-std::string plot_title(const TableRequest& request, const PlotLabels& labels = {});
+std::string plot_title(const TableRequest& request,
+                       const PlotLabels& labels = plot_labels(Language::English));
 
 // 1,234,567 with the labels' separator.
 std::string grouped(std::uint64_t value, std::string_view separator = ",");

@@ -14,17 +14,18 @@ inline constexpr std::uint64_t kPerLine = 20;
 
 std::uint64_t decimal_digits(std::uint64_t v) noexcept;
 
-// Per-level step: the multiplier times the speed's factor.
-std::uint64_t step_of(int speed, std::int32_t multiplier) noexcept;
-
 // Total digits of the row values 0 .. levels-1, for a table that passes.
 std::uint64_t value_digits(const RowEvaluator& value, std::uint64_t levels);
 // Total digits of the numbers 0 .. count-1.
 std::uint64_t count_digits(std::uint64_t count) noexcept;
 
-// Rows 0 .. levels-1 of a table that passes, and their digits in all.
+// Rows 0 .. levels-1 of a table, and (once check_rows has passed them)
+// their digits in all.
 struct Rows {
-    Rows(const RowEvaluator& v, std::uint64_t n) : value(v), levels(n), digits(value_digits(v, n)) {}
+    explicit Rows(const TableRequest& request)
+        : value(request), levels(static_cast<std::uint64_t>(request.levels < 0 ? 0 : request.levels))
+    {
+    }
 
     // The plain curves in closed form: the window's table stays as fast as it
     // was. The others step on when read in order, as the writers read them.
@@ -37,13 +38,17 @@ struct Rows {
         return value(i);
     }
 
-    const RowEvaluator& value;
-    std::uint64_t levels;
-    std::uint64_t digits;
+    const RowEvaluator value;
+    const std::uint64_t levels;
+    std::uint64_t digits = 0;
 
 private:
     mutable RowEvaluator::Cursor cursor_;
 };
+
+// check_table's decision; when the table passes, `rows` keeps the digits it
+// worked out, so the writers need not work them out again.
+TableResult check_rows(const TableRequest& request, Rows& rows, std::uint64_t budget);
 
 // The Pawn entry lines: a line feed before every 20th entry, "value," for
 // each row, then the closing entry (no brace).

@@ -37,22 +37,7 @@ bool polish(const std::string& lang)
 
 xptable::PlotLabels plot_labels(const std::string& lang)
 {
-    if (!polish(lang))
-        return {};  // English: the core's defaults, from the same list
-    xptable::PlotLabels l;
-    l.title = teksty::utf8::kWykresTytul;
-    l.title_one_level = teksty::utf8::kWykresTytulJeden;
-    l.description = teksty::utf8::kWykresTytulOpis;
-    l.level_axis = teksty::utf8::kWykresOsLevel;
-    l.xp_axis = teksty::utf8::kWykresOsXp;
-    l.closing = teksty::utf8::kWykresZamkniecie;
-    l.quadratic = teksty::utf8::kWykresKwadratowa;
-    l.linear = teksty::utf8::kWykresLiniowa;
-    l.power = teksty::utf8::kWykresPotegowa;
-    l.exponential = teksty::utf8::kWykresWykladnicza;
-    l.round = teksty::utf8::kWykresZaokraglenie;
-    l.group = teksty::utf8::kGrupa;
-    return l;
+    return xptable::plot_labels(polish(lang) ? xptable::Language::Polish : xptable::Language::English);
 }
 
 // What Generate says: a message key, the field at fault, and a detail key
@@ -222,14 +207,11 @@ val generate(const val& fields)
         switch (found.status) {
         case xptable::TargetStatus::Found: table.multiplier = found.multiplier; break;
         case xptable::TargetStatus::TooFewLevels: return o.detail(KEY(kSzczegolCelLevele)).done();
-        case xptable::TargetStatus::OverLimit: {
-            xptable::TableRequest one = table;
-            one.multiplier = 1;
+        case xptable::TargetStatus::OverLimit:
             return o.detail(KEY(kSzczegolCelLimit))
                 .param("levels", static_cast<std::int64_t>(table.levels))
-                .param("max", xptable::max_passing_levels(one))
+                .param("max", found.most_levels)
                 .done();
-        }
         case xptable::TargetStatus::BelowFirst:
             return o.detail(KEY(kSzczegolCelMaly))
                 .param("xp", found.last_xp)
@@ -280,9 +262,7 @@ bool plot(int width, const std::string& lang)
         return false;
     const xptable::PlotLabels labels = plot_labels(lang);
     xptable::PlotOptions options;
-    options.width = width < xptable::kPlotMinWidth   ? xptable::kPlotMinWidth
-                    : width > xptable::kPlotMaxWidth ? xptable::kPlotMaxWidth
-                                                     : width;
+    options.width = width;  // build_plot keeps it within its range
     options.labels = &labels;
     return xptable::build_plot(g_shown, g_svg, options).status == xptable::TableStatus::Built;
 }

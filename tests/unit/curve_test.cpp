@@ -385,7 +385,7 @@ TEST(Curves, PlotTitleNamesTheCurve)
 
 TEST(Curves, PlotForAWidthAndOtherWords)
 {
-    PlotLabels words;
+    PlotLabels words = plot_labels(Language::English);
     words.level_axis = "Poziom <i>";
     words.group = " ";
     words.title = "{speed}: {levels}";
