@@ -9,10 +9,12 @@
 set -eu
 
 # The one list of packages, in groups; each option takes the groups it needs.
+# Boost's headers: the core's big numbers (Boost.Multiprecision), every build.
 BUILD="
 cmake
 ninja-build
 python3
+libboost-dev
 "
 NATIVE="
 g++

@@ -4,11 +4,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace xptable {
+
+namespace formula {
+class Formula;  // a formula read by formula::parse (formula/formula.h)
+}
 
 // Speeds as the window's list numbers them (its `tryb`).
 enum Speed : int { kFast = 1, kNormal = 2, kSlow = 3 };
@@ -30,6 +36,8 @@ enum class Curve {
     Linear,       // i * MF
     Power,        // MF * i^P, rounded half up
     Exponential,  // MF * ((1 + G/100)^i - 1) / (G/100), rounded half up
+    Formula,      // MF * the formula at level = i, rounded half up
+    Imported,     // the rows of a table brought in (TableRequest::imported)
 };
 
 // Decimal parameters are held in tenths: exponent 25 is P = 2.5, growth 105
@@ -49,6 +57,24 @@ struct TableRequest {
     int exponent = 20;        // Power: P in tenths, kExponentMin..kExponentMax
     int growth = 100;         // Exponential: G in tenths of a percent, kGrowthMin..kGrowthMax
     int round = 0;            // 1..kRoundMax significant digits; 0 keeps every digit
+    // Formula: the expression read from formula_text, which is kept as given
+    // for the JSON form, the include's first line and the plot's title.
+    std::shared_ptr<const formula::Formula> formula;
+    std::string formula_text;
+    // The ends chosen instead of a speed and multiplier: level 1 needs `first`
+    // and level levels - 1 needs `last`, the curve's shape between them.
+    // 0 and 0: not used.
+    std::uint32_t first = 0;
+    std::uint32_t last = 0;
+    // Points a player earns per hour at a level, for the hours it takes; none
+    // when null.
+    std::shared_ptr<const formula::Formula> earn;
+    std::string earn_text;
+    // Imported: rows 0..levels-1 as read (entry 0 is 0), and the array's own
+    // name when it had one.
+    std::shared_ptr<const std::vector<std::uint32_t>> imported;
+    // The Pawn array's text ends in "};" instead of the window's "}".
+    bool semicolon = false;
 };
 
 enum class TableStatus {
