@@ -60,11 +60,27 @@ def round_significant(value, digits):
     return (value + scale // 2) // scale * scale
 
 
+def smallest_significant_above(value, digits):
+    """The smallest number above `value` written with at most `digits`
+    significant digits: count up in the unit of the `digits`-th digit."""
+    n = value + 1
+    unit = 10 ** max(0, len(str(n)) - digits)
+    while n % unit:
+        n += 1 if unit == 1 else unit - n % unit
+    return n
+
+
 def rows(speed, levels, multiplier, curve="quadratic", exponent=None, growth=None, digits=0):
     mf = multiplier * FACTOR[speed]
+    unrounded = []
     out = []
     for i in range(levels + 1):
-        v = round_significant(curve_value(curve, mf, i, exponent, growth), digits)
+        unrounded.append(curve_value(curve, mf, i, exponent, growth))
+        v = round_significant(unrounded[i], digits)
+        # No two levels need the same points unless their unrounded values do.
+        if i and v <= out[-1]:
+            v = (smallest_significant_above(out[-1], digits)
+                 if unrounded[i] > unrounded[i - 1] else out[-1])
         out.append(v)
         if v > LIMIT:  # rows never decrease: the rest fail too
             break

@@ -1,3 +1,4 @@
+#include "curve.h"
 #include "exp_table.h"
 #include "field_number.h"
 #include "formats.h"
@@ -55,8 +56,10 @@ const RowCase kRows[] = {
     {"power_3_7_level_59", shaped(kSlow, 10, 7, Curve::Power, 37), 59, 124801696},
     {"power_3_7_level_60", shaped(kSlow, 10, 7, Curve::Power, 37), 60, 132809050},
     {"power_1_1_round_2_level_1", shaped(kNormal, 10, 11, Curve::Power, 11, 2), 1, 33},
-    {"power_1_1_round_2_level_99", shaped(kNormal, 10, 11, Curve::Power, 11, 2), 99, 5200},
-    {"power_1_1_round_2_level_12345", shaped(kNormal, 10, 11, Curve::Power, 11, 2), 12345, 1000000},
+    // Rounded rows never equal the row before: 5200 before the rule, which
+    // left 73 of the first hundred levels equal to their neighbours.
+    {"power_1_1_round_2_level_99", shaped(kNormal, 10, 11, Curve::Power, 11, 2), 99, 8600},
+    {"power_1_1_round_2_over_limit", shaped(kNormal, 10, 11, Curve::Power, 11, 2), 564, 1100000000},
     {"power_4_level_181", shaped(kFast, 10, 1, Curve::Power, 40), 181, 1073283121},
     {"exponential_12_5_first_step_is_mf", shaped(kFast, 10, 28, Curve::Exponential, 125), 1, 28},
     {"exponential_12_5_level_2", shaped(kFast, 10, 28, Curve::Exponential, 125), 2, 60},
@@ -75,10 +78,15 @@ const RowCase kRows[] = {
     {"exponential_1_level_1600", shaped(kFast, 10, 1, Curve::Exponential, 10), 1600, 820725636},
     {"exponential_100_level_24", shaped(kSlow, 10, 6, Curve::Exponential, 1000), 24, 503316450},
     {"exponential_100_level_25", shaped(kSlow, 10, 6, Curve::Exponential, 1000), 25, 1006632930},
-    {"linear_round_3", shaped(kFast, 10, 1, Curve::Linear, 0, 3), 1234567, 1230000},
-    {"linear_round_3_half_up", shaped(kFast, 10, 1, Curve::Linear, 0, 3), 999500, 1000000},
-    {"quadratic_round_2_over_limit", shaped(kFast, 10, 1, Curve::Quadratic, 0, 2), 32404, 1100000000},
-    {"quadratic_round_2_just_under", shaped(kFast, 10, 1, Curve::Quadratic, 0, 2), 32403, 1000000000},
+    // From 1001 on, three digits would repeat rows: each level rises one unit
+    // of the third digit instead, so the rows grow tenfold every 900 levels.
+    {"linear_round_3_below_rounding", shaped(kFast, 10, 1, Curve::Linear, 0, 3), 999, 999},
+    {"linear_round_3_rises_a_unit", shaped(kFast, 10, 1, Curve::Linear, 0, 3), 1001, 1010},
+    {"linear_round_3_level_1234", shaped(kFast, 10, 1, Curve::Linear, 0, 3), 1234, 3340},
+    {"linear_round_3_over_limit", shaped(kFast, 10, 1, Curve::Linear, 0, 3), 6408, 1080000000},
+    {"quadratic_round_2_level_101", shaped(kFast, 10, 1, Curve::Quadratic, 0, 2), 101, 11000},
+    {"quadratic_round_2_over_limit", shaped(kFast, 10, 1, Curve::Quadratic, 0, 2), 551, 1100000000},
+    {"quadratic_round_2_just_under", shaped(kFast, 10, 1, Curve::Quadratic, 0, 2), 550, 1000000000},
     {"level_0_is_0", shaped(kSlow, 10, 99, Curve::Exponential, 777), 0, 0},
     {"multiplier_0_is_0", shaped(kSlow, 10, 0, Curve::Power, 40), 2000000000, 0},
     {"far_past_the_limit", shaped(kSlow, 10, 2147483647, Curve::Exponential, 1000), 2147483647, kHuge},
@@ -103,8 +111,7 @@ class RoundTest : public ::testing::TestWithParam<RoundCase> {};
 TEST_P(RoundTest, HalfUpToSignificantDigits)
 {
     const RoundCase& c = GetParam();
-    TableRequest r = shaped(kFast, 10, 1, Curve::Linear, 0, c.digits);
-    EXPECT_EQ(row_value(r, c.value), c.rounded);
+    EXPECT_EQ(round_significant(c.value, c.digits), c.rounded);
 }
 
 const RoundCase kRounds[] = {
@@ -273,7 +280,7 @@ TEST(Curves, EveryFormsSizeIsExact)
 {
     const TableRequest requests[] = {
         shaped(kFast, 5000, 3, Curve::Power, 11),      shaped(kSlow, 1400, 1, Curve::Exponential, 10),
-        shaped(kNormal, 2000, 7, Curve::Linear, 0, 2), shaped(kFast, 100, 100, Curve::Power, 25, 1),
+        shaped(kNormal, 500, 7, Curve::Linear, 0, 2),  shaped(kFast, 50, 100, Curve::Power, 25, 1),
         shaped(kSlow, 300000, 0, Curve::Exponential, 500),
     };
     for (const TableRequest& r : requests)
@@ -290,8 +297,8 @@ TEST(Curves, EveryFormsSizeIsExact)
 TEST(Curves, RowsWrittenInOrderAreTheExactValues)
 {
     const TableRequest requests[] = {
-        shaped(kFast, 20000, 1, Curve::Power, 11),     shaped(kSlow, 3000, 1, Curve::Power, 21, 3),
-        shaped(kNormal, 600, 1, Curve::Power, 29),     shaped(kFast, 4000, 13, Curve::Power, 19, 1),
+        shaped(kFast, 20000, 1, Curve::Power, 11),     shaped(kSlow, 2800, 1, Curve::Power, 21, 3),
+        shaped(kNormal, 600, 1, Curve::Power, 29),     shaped(kFast, 60, 13, Curve::Power, 19, 1),
     };
     for (const TableRequest& r : requests) {
         std::string csv;
@@ -401,15 +408,15 @@ TEST(Curves, PlotForAWidthAndOtherWords)
     EXPECT_EQ(std::count(values.begin(), values.end(), ' ') + 1, 424);
 
     // A long title breaks into two lines on a phone's width, not past its edges.
-    const TableRequest long_title = shaped(kFast, 1500, 10, Curve::Power, 25, 2);
+    const TableRequest long_title = shaped(kFast, 300, 10, Curve::Power, 25, 2);
     std::string narrow, wide;
     ASSERT_EQ(build_plot(long_title, narrow, {334, 440, nullptr}).status, TableStatus::Built);
     ASSERT_EQ(build_plot(long_title, wide).status, TableStatus::Built);
-    EXPECT_NE(narrow.find(">Fast Exp, 1,500 levels,</tspan><tspan x=\"167\" dy=\"14\">multiplier 10, "
+    EXPECT_NE(narrow.find(">Fast Exp, 300 levels,</tspan><tspan x=\"167\" dy=\"14\">multiplier 10, "
                           "power 2.5, round 2</tspan>"),
               std::string::npos);
     EXPECT_EQ(wide.find("<tspan"), std::string::npos);
-    EXPECT_NE(wide.find("font-size=\"15\" font-weight=\"bold\">Fast Exp, 1,500 levels, multiplier 10, "
+    EXPECT_NE(wide.find("font-size=\"15\" font-weight=\"bold\">Fast Exp, 300 levels, multiplier 10, "
                         "power 2.5, round 2</text>"),
               std::string::npos);
 

@@ -7,7 +7,7 @@
 // every build gives the same numbers.
 #include "curve.h"
 
-#include "big_number.h"
+#include <boost/multiprecision/cpp_int.hpp>
 
 #include <cmath>
 #include <cstdint>
@@ -16,6 +16,13 @@
 
 namespace xptable {
 namespace {
+
+using boost::multiprecision::cpp_int;
+
+cpp_int power(std::uint64_t base, std::uint64_t exponent)
+{
+    return boost::multiprecision::pow(cpp_int(base), static_cast<unsigned>(exponent));
+}
 
 constexpr double kLn2Hi = 6.93147180369123816490e-01;  // ln 2 split so j * kLn2Hi is exact
 constexpr double kLn2Lo = 1.90821492927058770002e-10;
@@ -226,7 +233,7 @@ RowEvaluator::RowEvaluator(const TableRequest& request) noexcept
           static_cast<std::uint64_t>(speed_factor(request.speed))),
       round_(request.round),
       closed_form_((request.curve == Curve::Quadratic || request.curve == Curve::Linear) &&
-                   request.round == 0)
+                   request.round == 0 && request.first == 0)
 {
     if (curve_ == Curve::Power) {
         exponent_ = request.exponent / 10.0;
@@ -265,18 +272,25 @@ std::uint64_t RowEvaluator::curve_value(std::uint64_t level) const
     case Curve::Linear: return capped_product(level, mf_);
     case Curve::Power: return power_value(level);
     case Curve::Exponential: return exponential_value(level);
+    case Curve::Formula:
+    case Curve::Imported: break;  // worked out in order (rows_walk.cpp)
     }
     return kHuge;
 }
 
 std::uint64_t RowEvaluator::next(Cursor& c) const
 {
+    return round_significant(next_unrounded(c), round_);
+}
+
+std::uint64_t RowEvaluator::next_unrounded(Cursor& c) const
+{
     const std::uint64_t level = c.next++;
     // From level 64 on, u = 1/(level - 1) <= 1/63: nine terms of the series
     // leave less than 2^-53 out.
     if (curve_ != Curve::Power || q_ == 1 || mf_ == 0 || level < 64 || level > kValueCap) {
         c.steps = kFresh;
-        return (*this)(level);
+        return curve_value(level);
     }
     double x = 0, y = 0;
     if (c.steps >= kFresh) {
@@ -295,7 +309,7 @@ std::uint64_t RowEvaluator::next(Cursor& c) const
         ++c.steps;
     }
     c.x = x;
-    return round_significant(power_decided(level, x, y), round_);
+    return power_decided(level, x, y);
 }
 
 double RowEvaluator::power_estimate(std::uint64_t level, double& y) const
@@ -330,8 +344,7 @@ std::uint64_t RowEvaluator::power_value(std::uint64_t level) const
 bool RowEvaluator::power_at_least(std::uint64_t level, std::uint64_t half_twice) const
 {
     // MF * level^(p/q) >= h / 2  <=>  (2 MF)^q * level^p >= h^q
-    return BigNumber::power(2 * mf_, q_) * BigNumber::power(level, p_) >=
-           BigNumber::power(half_twice, q_);
+    return power(2 * mf_, q_) * power(level, p_) >= power(half_twice, q_);
 }
 
 std::uint64_t RowEvaluator::exponential_value(std::uint64_t level) const
@@ -349,12 +362,8 @@ bool RowEvaluator::exponential_at_least(std::uint64_t level, std::uint64_t half_
 {
     // With 1 + g = u / v, row i is MF * (u^i - v^i) / (v^(i-1) * (u - v)), so
     // it is at least h / 2 exactly when 2 MF (u^i - v^i) >= h (u - v) v^(i-1).
-    BigNumber lhs = BigNumber::power(u_, level);
-    lhs -= BigNumber::power(v_, level);
-    lhs *= 2 * mf_;
-    BigNumber rhs = BigNumber::power(v_, level - 1);
-    rhs *= half_twice * (u_ - v_);
-    return lhs >= rhs;
+    return (power(u_, level) - power(v_, level)) * (2 * mf_) >=
+           power(v_, level - 1) * (half_twice * (u_ - v_));
 }
 
 }  // namespace xptable

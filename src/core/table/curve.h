@@ -34,6 +34,10 @@ public:
     };
     // Row `cursor.next`'s value, the same as operator() gives; moves on.
     std::uint64_t next(Cursor& cursor) const;
+    // The same before rounding to significant digits.
+    std::uint64_t next_unrounded(Cursor& cursor) const;
+    std::uint64_t unrounded(std::uint64_t level) const { return curve_value(level); }
+    int round() const noexcept { return round_; }
 
 private:
     static constexpr int kFresh = 64;

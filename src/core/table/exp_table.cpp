@@ -5,6 +5,7 @@
 #include "formats.h"
 #include "table_rows.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <iterator>
@@ -86,7 +87,8 @@ constexpr const char* kSpeedNames[] = {"fast", "normal", "slow"};
 // counted on it, whatever the form or name asked for.
 constexpr std::uint64_t kHeadBytes = (sizeof "new [" - 1) + kDefaultName.size() + (sizeof "] = {" - 1);
 
-constexpr const char* kCurveNames[] = {"quadratic", "linear", "power", "exponential"};
+constexpr const char* kCurveNames[] = {"quadratic", "linear", "power", "exponential", "formula",
+                                        "imported"};
 
 // Bytes of a passing table.
 std::uint64_t text_size(const Rows& rows) noexcept
@@ -148,7 +150,8 @@ const char* curve_name(Curve curve) noexcept
 
 std::optional<Curve> curve_from_name(std::string_view name) noexcept
 {
-    for (std::size_t k = 0; k < std::size(kCurveNames); ++k)
+    // "imported" names where rows came from, not a curve to choose.
+    for (std::size_t k = 0; k < static_cast<std::size_t>(Curve::Imported); ++k)
         if (name == kCurveNames[k])
             return static_cast<Curve>(k);
     return std::nullopt;
@@ -156,25 +159,77 @@ std::optional<Curve> curve_from_name(std::string_view name) noexcept
 
 bool valid_request(const TableRequest& r) noexcept
 {
-    if (speed_factor(r.speed) == 0 || r.levels < 0 || r.multiplier < 0 || r.round < 0 ||
-        r.round > kRoundMax)
+    if (r.levels < 0 || r.round < 0 || r.round > kRoundMax)
         return false;
+    if (r.curve == Curve::Imported)
+        return r.imported && r.imported->size() == static_cast<std::size_t>(r.levels);
+    // Chosen ends take the place of the speed and the multiplier.
+    if (r.first != 0 || r.last != 0) {
+        if (r.first < 1 || r.first >= r.last || r.last > kLimit || r.levels < 3)
+            return false;
+    } else if (speed_factor(r.speed) == 0 || r.multiplier < 0) {
+        return false;
+    }
     switch (r.curve) {
     case Curve::Quadratic:
     case Curve::Linear: return true;
     case Curve::Power: return r.exponent >= kExponentMin && r.exponent <= kExponentMax;
     case Curve::Exponential: return r.growth >= kGrowthMin && r.growth <= kGrowthMax;
+    case Curve::Formula: return r.formula != nullptr;
+    case Curve::Imported: break;
     }
     return false;
 }
 
+namespace {
+
+// Row `level` of a table worked out in order: the walk goes as far as that
+// row, or stops where the table fails (the failing row; kHuge past it).
+std::uint64_t walked_value(const TableRequest& request, std::uint64_t level)
+{
+    TableRequest upto = request;
+    // A table with chosen ends depends on its last level, and imported rows
+    // are what they are: only the others can stop early.
+    if (request.first == 0 && request.curve != Curve::Imported &&
+        level <= static_cast<std::uint64_t>(kFieldMax))
+        upto.levels = static_cast<std::int32_t>(level);
+    Rows rows(upto);
+    const TableResult r = walk_rows(upto, rows, kTextBudget);
+    if (level < rows.kept.size())
+        return rows.kept[level];
+    if (r.status == TableStatus::Built && level == rows.levels)
+        return rows.closing;
+    if (r.status == TableStatus::OverLimit && static_cast<std::uint64_t>(r.failed_level) == level)
+        return r.failed_value;
+    return kHuge;
+}
+
+}  // namespace
+
 std::uint64_t row_value(const TableRequest& request, std::uint64_t level)
 {
+    if (rows_depend_on_earlier(request))
+        return walked_value(request, level);
     return RowEvaluator(request)(level);
 }
 
 std::int64_t max_passing_levels(const TableRequest& request)
 {
+    if (rows_depend_on_earlier(request)) {
+        // The walk stops at the first row over the limit (or where the
+        // budget runs out: no more levels could be written anyway).
+        TableRequest all = request;
+        if (request.first == 0 && request.curve != Curve::Imported)
+            all.levels = kFieldMax;
+        Rows rows(all);
+        const TableResult r = walk_rows(all, rows, kTextBudget);
+        if (r.status == TableStatus::OverLimit)
+            return r.failed_level - 1;
+        if (r.status == TableStatus::Built && request.multiplier == 0 &&
+            request.curve != Curve::Imported && request.first == 0)
+            return -1;
+        return static_cast<std::int64_t>(rows.kept.size());
+    }
     const RowEvaluator value(request);
     if (value.step() == 0)
         return -1;
@@ -186,9 +241,13 @@ std::int64_t max_passing_levels(const TableRequest& request)
 std::int32_t max_passing_multiplier(const TableRequest& request)
 {
     const auto levels = static_cast<std::uint64_t>(request.levels);
+    const bool in_order = rows_depend_on_earlier(with_multiplier(request, 1));
     return static_cast<std::int32_t>(last_passing(
         0, static_cast<std::uint64_t>(kFieldMax), [&](std::uint64_t m) {
-            return RowEvaluator(with_multiplier(request, m))(levels) <= kLimit;
+            const TableRequest r = with_multiplier(request, m);
+            if (in_order)
+                return check_table(r, kTextBudget).status != TableStatus::OverLimit;
+            return RowEvaluator(r)(levels) <= kLimit;
         }));
 }
 
@@ -203,23 +262,40 @@ std::int32_t max_fitting_levels(const TableRequest& request, std::uint64_t budge
         }));
 }
 
-TargetResult multiplier_for_target(const TableRequest& request, std::uint64_t target)
+TargetResult multiplier_for_target(const TableRequest& request, std::uint64_t target,
+                                   std::uint64_t budget)
 {
-    if (!valid_request(with_multiplier(request, 1)) || target < 1 || target > kTargetMax)
+    if (!valid_request(with_multiplier(request, 1)) || target < 1 || target > kTargetMax ||
+        request.first != 0 || request.curve == Curve::Imported)
         return {TargetStatus::BadRequest};
     if (request.levels < 2)
         return {TargetStatus::TooFewLevels};
     const auto levels = static_cast<std::uint64_t>(request.levels);
-    // Both conditions only turn false as the multiplier grows.
-    auto passes = [&](std::uint64_t m) {
-        const RowEvaluator value(with_multiplier(request, m));
-        return value(levels) <= kLimit && value(levels - 1) <= target;
+    // The final rows of a larger multiplier are never smaller, and its text
+    // never shorter: each condition only turns false as the multiplier grows.
+    auto last_row = [&](const Rows& rows) -> std::uint64_t {
+        return rows.in_order ? rows.kept[levels - 1] : rows.value(levels - 1);
     };
-    const RowEvaluator first(with_multiplier(request, 1));
-    if (first(levels) > kLimit)
-        return {TargetStatus::OverLimit, 0, 0, max_passing_levels(with_multiplier(request, 1))};
-    if (first(levels - 1) > target)
-        return {TargetStatus::BelowFirst, 0, first(levels - 1)};
+    auto passes = [&](std::uint64_t m) {
+        const TableRequest r = with_multiplier(request, m);
+        Rows rows(r);
+        return check_rows(r, rows, budget).status == TableStatus::Built &&
+               last_row(rows) <= target;
+    };
+    const TableRequest one = with_multiplier(request, 1);
+    Rows first_rows(one);
+    const TableResult first = check_rows(one, first_rows, budget);
+    switch (first.status) {
+    case TableStatus::Built: break;
+    case TableStatus::OverLimit:
+        return {TargetStatus::OverLimit, 0, 0, max_passing_levels(one), first};
+    case TableStatus::TooLarge:
+        return {TargetStatus::TooLarge, 0, 0, max_fitting_levels(one, budget), first};
+    case TableStatus::Refused: return {TargetStatus::Refused, 0, 0, 0, first};
+    case TableStatus::BadRequest: return {TargetStatus::BadRequest};
+    }
+    if (last_row(first_rows) > target)
+        return {TargetStatus::BelowFirst, 0, last_row(first_rows)};
     const std::uint64_t m = last_passing(1, static_cast<std::uint64_t>(kFieldMax), passes);
     return {TargetStatus::Found, static_cast<std::int32_t>(m)};
 }
@@ -239,9 +315,13 @@ TableResult rows::check_rows(const TableRequest& request, Rows& rows, std::uint6
     const RowEvaluator& value = rows.value;
 
     TableResult result{TableStatus::Built};
-    // Rows never decrease: the table passes when its closing row does, and
-    // otherwise fails at the first row over the limit.
-    if (value(levels) > kLimit) {
+    if (rows.in_order) {
+        result = walk_rows(request, rows, budget);
+        if (result.status != TableStatus::Built)
+            return result;
+    } else if (value(levels) > kLimit) {
+        // Rows never decrease: the table passes when its closing row does,
+        // and otherwise fails at the first row over the limit.
         const std::uint64_t first_over =
             last_passing(0, levels, [&](std::uint64_t i) { return value(i) <= kLimit; }) + 1;
         result.status = TableStatus::OverLimit;
@@ -249,8 +329,9 @@ TableResult rows::check_rows(const TableRequest& request, Rows& rows, std::uint6
         result.failed_value = value(first_over);
         result.rows_checked = first_over + 1;
         return result;
+    } else {
+        rows.digits = value_digits(value, levels);
     }
-    rows.digits = value_digits(value, levels);
     result.text_size = text_size(rows);
     result.rows_checked = levels + 1;
     if (result.text_size > budget) {
@@ -258,6 +339,28 @@ TableResult rows::check_rows(const TableRequest& request, Rows& rows, std::uint6
         result.rows_checked = 0;
     }
     return result;
+}
+
+struct TableRows::Held {
+    explicit Held(const TableRequest& request) : rows(request) {}
+    rows::Rows rows;
+};
+
+TableRows::TableRows(const TableRequest& request)
+    : held_(std::make_unique<Held>(request)), result_(check_rows(request, held_->rows, kTextBudget))
+{
+}
+
+TableRows::~TableRows() = default;
+TableRows::TableRows(TableRows&&) noexcept = default;
+TableRows& TableRows::operator=(TableRows&&) noexcept = default;
+
+std::uint64_t TableRows::operator()(std::uint64_t level) const
+{
+    const rows::Rows& rows = held_->rows;
+    if (result_.status != TableStatus::Built || level >= rows.levels)
+        return 0;
+    return rows.at(level);
 }
 
 TableResult build_table(const TableRequest& request, std::string& out, std::uint64_t budget)

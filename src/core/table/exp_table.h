@@ -82,14 +82,31 @@ enum class TableStatus {
     OverLimit,   // a row is above kLimit (failed_level, failed_value say which)
     TooLarge,    // the text would not fit the budget, or memory ran out
     BadRequest,  // speed unknown or a negative number: a caller's mistake
+    Refused,     // a row the table cannot have (refusal says which and why)
+};
+
+// Why a table with a formula, chosen ends or imported rows cannot be built.
+struct RowRefusal {
+    enum Kind {
+        None,
+        Negative,   // row `level` is below 0
+        NotRising,  // row `level` is not above row level - 1: a player would skip a level
+        Formula,    // the formula has no value there, or no exact one, or met a limit
+    } kind = None;
+    std::uint64_t level = 0;
+    std::string value;     // the row's value in decimal (whole, maybe negative)
+    std::string previous;  // NotRising: the row before
+    std::string detail_en;  // Formula: the formula's own words
+    std::string detail_pl;
 };
 
 struct TableResult {
     TableStatus status;
     std::int64_t failed_level = -1;   // OverLimit: the first row above the limit
     std::uint64_t failed_value = 0;   // OverLimit: that row's exact value
-    std::uint64_t text_size = 0;      // Built, TooLarge: bytes the text takes
+    std::uint64_t text_size = 0;      // Built: bytes the text takes; TooLarge: at least this
     std::uint64_t rows_checked = 0;   // rows looked at before the outcome
+    RowRefusal refusal;               // Refused
 };
 
 // The array's name when none is given: the window's own.
@@ -115,10 +132,24 @@ std::optional<Curve> curve_from_name(std::string_view name) noexcept;
 // Whether the request's speed, numbers and curve parameters are in range.
 bool valid_request(const TableRequest& request) noexcept;
 
+// Whether a row can depend on the rows before it: rounding to significant
+// digits keeps every level above the one before, a formula's sums carry from
+// row to row, chosen ends and imported rows are read in order. Such tables
+// are worked out once, in order, up to the first row that fails.
+bool rows_depend_on_earlier(const TableRequest& request) noexcept;
+
+// Rounding half up to `digits` significant digits may make a row no larger
+// than the one before while its unrounded value was larger: it then becomes
+// the smallest number with at most `digits` significant digits above the row
+// before, so no two levels need the same points.
+std::uint64_t next_significant(std::uint64_t above, int digits) noexcept;
+
 // The exact value of row `level` (what level `level` needs), after the
 // curve's rounding and the significant digits; kHuge for anything far past
 // the limit. Every build gives the same numbers: no platform pow/exp decides
-// a rounding. The request must be valid.
+// a rounding. The request must be valid. Where a row depends on the rows
+// before it (see rows_depend_on_earlier), this walks them: TableRows reads
+// many rows for the cost of one walk.
 inline constexpr std::uint64_t kHuge = UINT64_MAX;
 std::uint64_t row_value(const TableRequest& request, std::uint64_t level);
 
@@ -134,13 +165,15 @@ std::int32_t max_passing_multiplier(const TableRequest& request);
 std::int32_t max_fitting_levels(const TableRequest& request, std::uint64_t budget = kTextBudget);
 
 // Choosing the multiplier for a target: the largest M from 1 to kFieldMax
-// whose table passes the limit and whose last level (row levels - 1) needs
-// at most `target`.
+// whose table is built (its final rows pass the limit and fit the text
+// budget) and whose last level (row levels - 1) needs at most `target`.
 enum class TargetStatus {
     Found,
     TooFewLevels,  // levels below 2: the last level is level 0, always 0 points
     OverLimit,     // even multiplier 1 breaks the limit with these levels
     BelowFirst,    // even multiplier 1 needs more than the target at the last level
+    TooLarge,      // even multiplier 1 makes a table over the text budget
+    Refused,       // even multiplier 1 makes a table with a row it cannot have
     BadRequest,    // the request or the target is out of range
 };
 inline constexpr std::uint64_t kTargetMax = kLimit;
@@ -148,9 +181,28 @@ struct TargetResult {
     TargetStatus status;
     std::int32_t multiplier = 0;   // Found: the chosen one
     std::uint64_t last_xp = 0;     // BelowFirst: the last level's need at multiplier 1
-    std::int64_t most_levels = 0;  // OverLimit: the most levels multiplier 1 allows
+    std::int64_t most_levels = 0;  // OverLimit, TooLarge: the most levels multiplier 1 allows
+    TableResult first;             // TooLarge, Refused: multiplier 1's outcome
 };
-TargetResult multiplier_for_target(const TableRequest& request, std::uint64_t target);
+TargetResult multiplier_for_target(const TableRequest& request, std::uint64_t target,
+                                   std::uint64_t budget = kTextBudget);
+
+// The rows of a table that passes, worked out once: the page reads any of
+// them at will. Rows past the table (or of a table that fails) read as 0.
+class TableRows {
+public:
+    explicit TableRows(const TableRequest& request);
+    ~TableRows();
+    TableRows(TableRows&&) noexcept;
+    TableRows& operator=(TableRows&&) noexcept;
+    std::uint64_t operator()(std::uint64_t level) const;
+    const TableResult& result() const noexcept { return result_; }
+
+private:
+    struct Held;
+    std::unique_ptr<Held> held_;
+    TableResult result_;
+};
 
 // Builds the text. `out` is replaced only when the result is Built: after any
 // failure it still holds whatever it held before.

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace xptable::rows {
 
@@ -19,18 +21,36 @@ std::uint64_t value_digits(const RowEvaluator& value, std::uint64_t levels);
 // Total digits of the numbers 0 .. count-1.
 std::uint64_t count_digits(std::uint64_t count) noexcept;
 
+// Each row's value before rounding to significant digits, asked for in
+// order 0, 1, 2 ... levels (the closing row last): a formula's sums carry
+// from row to row. kHuge past kValueCap; a row the table cannot have fills
+// `refusal` instead.
+class OrderedSource {
+public:
+    virtual ~OrderedSource() = default;
+    virtual std::uint64_t next(std::uint64_t level, RowRefusal& refusal) = 0;
+};
+
+// The source for a request whose rows depend on the rows before.
+std::unique_ptr<OrderedSource> ordered_source(const TableRequest& request);
+
 // Rows 0 .. levels-1 of a table, and (once check_rows has passed them)
 // their digits in all.
 struct Rows {
     explicit Rows(const TableRequest& request)
-        : value(request), levels(static_cast<std::uint64_t>(request.levels < 0 ? 0 : request.levels))
+        : value(request),
+          levels(static_cast<std::uint64_t>(request.levels < 0 ? 0 : request.levels)),
+          in_order(rows_depend_on_earlier(request))
     {
     }
 
     // The plain curves in closed form: the window's table stays as fast as it
-    // was. The others step on when read in order, as the writers read them.
+    // was. The others step on when read in order, as the writers read them;
+    // rows that depend on the rows before were kept by check_rows.
     std::uint64_t at(std::uint64_t i) const
     {
+        if (in_order)
+            return kept[i];
         if (value.closed_form())
             return value.square() ? i * i * value.step() : i * value.step();
         if (i == cursor_.next)
@@ -40,15 +60,27 @@ struct Rows {
 
     const RowEvaluator value;
     const std::uint64_t levels;
+    const bool in_order;
     std::uint64_t digits = 0;
+    // in_order: rows 0 .. levels-1, all within the limit (after a walk that
+    // failed, the rows before the one that failed), and the closing row.
+    std::vector<std::uint32_t> kept;
+    std::uint64_t closing = 0;
 
 private:
     mutable RowEvaluator::Cursor cursor_;
 };
 
 // check_table's decision; when the table passes, `rows` keeps the digits it
-// worked out, so the writers need not work them out again.
+// worked out (and the rows themselves, where they depend on the rows
+// before), so the writers need not work them out again.
 TableResult check_rows(const TableRequest& request, Rows& rows, std::uint64_t budget);
+
+// Works out rows 0 .. levels in order into `rows.kept`, stopping at the
+// first row that fails (over the limit, refused), or once the values alone
+// pass the budget (TooLarge: every form writes at least each value and a
+// separator).
+TableResult walk_rows(const TableRequest& request, Rows& rows, std::uint64_t budget);
 
 // The Pawn entry lines: a line feed before every 20th entry, "value," for
 // each row, then the closing entry (no brace).

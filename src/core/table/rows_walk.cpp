@@ -1,0 +1,141 @@
+// Tables whose rows depend on the rows before them, worked out once, in
+// order: rounding that keeps every level above the one before, formulas
+// whose sums carry from row to row, chosen ends and imported rows.
+#include "table_rows.h"
+
+#include <new>
+
+namespace xptable {
+namespace rows {
+namespace {
+
+// A built-in curve rounded to significant digits: the curve's own values,
+// read in order so power rows step on.
+class CurveSource final : public OrderedSource {
+public:
+    explicit CurveSource(const TableRequest& request) : value_(request) {}
+    std::uint64_t next(std::uint64_t level, RowRefusal&) override
+    {
+        cursor_.next = level;
+        return value_.next_unrounded(cursor_);
+    }
+
+private:
+    RowEvaluator value_;
+    RowEvaluator::Cursor cursor_;
+};
+
+// Rows brought in from elsewhere, already checked; the closing entry is the
+// limit itself.
+class ImportedSource final : public OrderedSource {
+public:
+    explicit ImportedSource(std::shared_ptr<const std::vector<std::uint32_t>> rows)
+        : rows_(std::move(rows))
+    {
+    }
+    std::uint64_t next(std::uint64_t level, RowRefusal&) override
+    {
+        return rows_ && level < rows_->size() ? (*rows_)[level] : kLimit;
+    }
+
+private:
+    std::shared_ptr<const std::vector<std::uint32_t>> rows_;
+};
+
+}  // namespace
+
+std::unique_ptr<OrderedSource> formula_source(const TableRequest& request);  // formula_rows.cpp
+
+std::unique_ptr<OrderedSource> ordered_source(const TableRequest& request)
+{
+    if (request.curve == Curve::Imported)
+        return std::make_unique<ImportedSource>(request.imported);
+    if (request.curve == Curve::Formula || request.first != 0)
+        return formula_source(request);
+    return std::make_unique<CurveSource>(request);
+}
+
+TableResult walk_rows(const TableRequest& request, Rows& rows, std::uint64_t budget)
+{
+    const std::uint64_t levels = rows.levels;
+    const int digits = request.curve == Curve::Imported ? 0 : request.round;
+    TableResult result{TableStatus::Built};
+    std::unique_ptr<OrderedSource> source = ordered_source(request);
+
+    std::vector<std::uint32_t>& kept = rows.kept;
+    kept.clear();
+    std::uint64_t value_bytes = 0;  // each value and its separator
+    std::uint64_t before = 0;       // the row before, unrounded and final
+    std::uint64_t before_final = 0;
+    for (std::uint64_t i = 0; i <= levels; ++i) {
+        const std::uint64_t unrounded = source->next(i, result.refusal);
+        if (result.refusal.kind != RowRefusal::None) {
+            result.status = TableStatus::Refused;
+            result.rows_checked = i + 1;
+            return result;
+        }
+        std::uint64_t row = round_significant(unrounded, digits);
+        if (i > 0 && row <= before_final && unrounded != kHuge) {
+            // Equal unrounded rows stay equal; larger ones stay larger.
+            row = unrounded > before ? next_significant(before_final, digits) : before_final;
+        }
+        if (row > kLimit) {
+            result.status = TableStatus::OverLimit;
+            result.failed_level = static_cast<std::int64_t>(i);
+            result.failed_value = row;
+            result.rows_checked = i + 1;
+            return result;
+        }
+        if (i == levels) {
+            rows.closing = row;
+            break;
+        }
+        value_bytes += decimal_digits(row) + 1;
+        if (value_bytes > budget) {
+            result.status = TableStatus::TooLarge;
+            result.text_size = value_bytes;
+            return result;
+        }
+        try {
+            kept.push_back(static_cast<std::uint32_t>(row));
+        } catch (const std::bad_alloc&) {
+            result.status = TableStatus::TooLarge;
+            result.text_size = value_bytes;
+            return result;
+        }
+        before = unrounded;
+        before_final = row;
+    }
+    rows.digits = value_bytes - levels;
+    result.rows_checked = levels + 1;
+    return result;
+}
+
+}  // namespace rows
+
+bool rows_depend_on_earlier(const TableRequest& request) noexcept
+{
+    if (request.curve == Curve::Imported || request.curve == Curve::Formula || request.first != 0)
+        return true;
+    // Without a multiplier every row is 0, rounded or not.
+    return request.round != 0 && request.multiplier != 0;
+}
+
+std::uint64_t next_significant(std::uint64_t above, int digits) noexcept
+{
+    if (above >= kHuge - 1)
+        return kHuge;
+    const std::uint64_t n = above + 1;
+    if (digits <= 0)
+        return n;
+    std::uint64_t scale = 1;
+    for (std::uint64_t v = n, d = 1; v >= 10; v /= 10, ++d)
+        if (d >= static_cast<std::uint64_t>(digits))
+            scale *= 10;
+    // The smallest multiple of scale at or above n: at most `digits` digits
+    // before the zeros.
+    const std::uint64_t rounded = (n + scale - 1) / scale * scale;
+    return rounded > kValueCap ? kHuge : rounded;
+}
+
+}  // namespace xptable
