@@ -51,8 +51,8 @@ SLOW_4_X7_CSV = b"level,xp\r\n0,0\r\n1,35\r\n2,140\r\n3,315\r\n4,1073741824\r\n"
 FAST_3_X10_INC_XP = re.compile(
     rb"^// Xp: experience per level, speed fast, levels 3, multiplier 10; "
     rb"made by exptable \d+\.\d+\.\d+\n"
-    rb"#if defined _Xp_included\n\t#endinput\n#endif\n#define _Xp_included\n\n"
-    rb"#define Xp_LEVELS 3\n\nstock const Xp\[4\] = \{\n0,10,40,1073741824\};\n"
+    rb"#if defined _exptable_Xp\n\t#endinput\n#endif\n#define _exptable_Xp\n\n"
+    rb"#define Xp_LEVELS 3\n#define Xp_MAX_LEVEL 2\n\nstock const Xp\[4\] = \{\n0,10,40,1073741824\};\n"
     rb"\n// Xp_LevelFor: .*\nstock Xp_LevelFor\(Xp_points\)\n\{\n.*"
     rb"\nstock Xp_XpToNext\(Xp_points\)\n\{\n.*\n\}\n\Z", re.S)
 # The picture of fast, 3 levels, multiplier 10: its rows ride along exactly.

@@ -49,31 +49,33 @@ const FormatCase kFormatTexts[] = {
      "400,1073741824}"},
     {"inc_named_with_version", {{kSlow, 4, 7}, Format::Include, "Xp", "1.2.3"},
      "// Xp: experience per level, speed slow, levels 4, multiplier 7; made by exptable 1.2.3\n"
-     "#if defined _Xp_included\n"
+     "#if defined _exptable_Xp\n"
      "\t#endinput\n"
      "#endif\n"
-     "#define _Xp_included\n"
+     "#define _exptable_Xp\n"
      "\n"
      "#define Xp_LEVELS 4\n"
+     "#define Xp_MAX_LEVEL 3\n"
      "\n"
      "stock const Xp[5] = {\n"
      "0,35,140,315,1073741824};\n"},
     {"inc_twenty_levels_without_version", {{kFast, 20, 1}, Format::Include},
      "// LevelXP: experience per level, speed fast, levels 20, multiplier 1\n"
-     "#if defined _LevelXP_included\n"
+     "#if defined _exptable_LevelXP\n"
      "\t#endinput\n"
      "#endif\n"
-     "#define _LevelXP_included\n"
+     "#define _exptable_LevelXP\n"
      "\n"
      "#define LevelXP_LEVELS 20\n"
+     "#define LevelXP_MAX_LEVEL 19\n"
      "\n"
      "stock const LevelXP[21] = {\n"
      "0,1,4,9,16,25,36,49,64,81,100,121,144,169,196,225,256,289,324,361,\n"
      "1073741824};\n"},
     {"inc_zero_levels", {{kNormal, 0, 5}, Format::Include, "L0"},
      "// L0: experience per level, speed normal, levels 0, multiplier 5\n"
-     "#if defined _L0_included\n\t#endinput\n#endif\n#define _L0_included\n\n"
-     "#define L0_LEVELS 0\n\nstock const L0[1] = {\n1073741824};\n"},
+     "#if defined _exptable_L0\n\t#endinput\n#endif\n#define _exptable_L0\n\n"
+     "#define L0_LEVELS 0\n#define L0_MAX_LEVEL (-1)\n\nstock const L0[1] = {\n1073741824};\n"},
     {"json_normal", {{kNormal, 3, 100}, Format::Json},
      "{\"speed\":\"normal\",\"levels\":3,\"multiplier\":100,\"curve\":\"quadratic\",\"limit\":1073741824,"
      "\"xp\":[0,300,1200,1073741824]}\n"},
@@ -203,7 +205,7 @@ const NameCase kNames[] = {
     {"double_underscore", "__", NameStatus::Ok},
     {"predefined_constant", "cellmax", NameStatus::Keyword},
     {"predefined_true", "true", NameStatus::Keyword},
-    // "_NAME_included" must fit 31 characters, or the guard fails to guard.
+    // "_exptable_NAME" must fit 31 characters, or the guard fails to guard.
     {"include_longest", "A23456789012345678901", NameStatus::Ok, Format::Include},
     {"include_one_too_long", "A234567890123456789012", NameStatus::TooLongForInclude,
      Format::Include},

@@ -46,6 +46,46 @@ constexpr char kXpFunctions[] =
     "\tif (Xp_level + 2 >= sizeof(Xp))\n"
     "\t\treturn 0;\n"
     "\treturn Xp[Xp_level + 1] - Xp_points;\n"
+    "}\n"
+    "\n"
+    "// Xp_Progress: how far the points are through their level, 0 up to scale (rounded down), for a bar; scale at the last level.\n"
+    "stock Xp_Progress(Xp_points, Xp_scale = 100)\n"
+    "{\n"
+    "\tif (Xp_points < 0)\n"
+    "\t\tXp_points = 0;\n"
+    "\tif (Xp_scale < 0)\n"
+    "\t\tXp_scale = 0;\n"
+    "\tnew Xp_level = Xp_LevelFor(Xp_points);\n"
+    "\tif (Xp_level + 2 >= sizeof(Xp))\n"
+    "\t\treturn Xp_scale;\n"
+    "\t// points * scale / span, no product past 32 bits: scale = whole * span + part,\n"
+    "\t// and points * part is divided bit by bit when it could overflow.\n"
+    "\tnew Xp_span = Xp[Xp_level + 1] - Xp[Xp_level];\n"
+    "\tXp_points -= Xp[Xp_level];\n"
+    "\tnew Xp_whole = Xp_scale / Xp_span, Xp_part = Xp_scale % Xp_span;\n"
+    "\tif (Xp_part == 0 || Xp_points <= cellmax / Xp_part)\n"
+    "\t\treturn Xp_points * Xp_whole + Xp_points * Xp_part / Xp_span;\n"
+    "\tnew Xp_quot = 0, Xp_rest = 0;\n"
+    "\tfor (new Xp_bit = 1 << 29; Xp_bit > 0; Xp_bit >>= 1)\n"
+    "\t{\n"
+    "\t\tXp_quot *= 2;\n"
+    "\t\tXp_rest *= 2;\n"
+    "\t\tif (Xp_rest >= Xp_span)\n"
+    "\t\t{\n"
+    "\t\t\tXp_rest -= Xp_span;\n"
+    "\t\t\tXp_quot++;\n"
+    "\t\t}\n"
+    "\t\tif (Xp_part & Xp_bit)\n"
+    "\t\t{\n"
+    "\t\t\tXp_rest += Xp_points;\n"
+    "\t\t\tif (Xp_rest >= Xp_span)\n"
+    "\t\t\t{\n"
+    "\t\t\t\tXp_rest -= Xp_span;\n"
+    "\t\t\t\tXp_quot++;\n"
+    "\t\t\t}\n"
+    "\t\t}\n"
+    "\t}\n"
+    "\treturn Xp_points * Xp_whole + Xp_quot;\n"
     "}\n";
 
 bool is_ident(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
@@ -82,7 +122,8 @@ TEST(PawnLookupText, EveryIdentifierIsAKeywordOrCarriesTheName)
 {
     const std::string name = "PlayerExperienceTabl1";
     ASSERT_EQ(name.size(), 21u);
-    const std::set<std::string> keywords = {"stock", "if", "new", "while", "else", "return", "sizeof"};
+    const std::set<std::string> keywords = {"stock", "if", "new", "while", "else", "return", "sizeof",
+                                            "for", "cellmax"};
     const std::string text = pawn_lookup_functions(name);
     std::set<std::string> seen;
     for (std::size_t i = 0; i < text.size();) {
@@ -104,7 +145,8 @@ TEST(PawnLookupText, EveryIdentifierIsAKeywordOrCarriesTheName)
         EXPECT_LE(word.size(), 31u) << word;
         i = end;
     }
-    for (const std::string& must : {name, name + "_LevelFor", name + "_XpToNext", name + "_points"})
+    for (const std::string& must : {name, name + "_LevelFor", name + "_XpToNext", name + "_Progress",
+                                    name + "_points", name + "_scale"})
         EXPECT_EQ(seen.count(must), 1u) << must;
 }
 
@@ -159,6 +201,45 @@ struct PawnSearch {
             return 0;
         return read(level + 1) - points;
     }
+
+    std::int32_t progress(std::int32_t points, std::int32_t scale)
+    {
+        if (points < 0)
+            points = 0;
+        if (scale < 0)
+            scale = 0;
+        const std::int32_t level = level_for(points);
+        if (level + 2 >= sizeof_array())
+            return scale;
+        const std::int32_t span = read(level + 1) - read(level);
+        points -= read(level);
+        const std::int32_t whole = scale / span, part = scale % span;
+        if (part == 0 || points <= kCellMax / part) {
+            ++fast_paths;
+            return points * whole + points * part / span;
+        }
+        ++bit_paths;
+        std::int32_t quot = 0, rest = 0;
+        for (std::int32_t bit = 1 << 29; bit > 0; bit >>= 1) {
+            quot *= 2;
+            rest *= 2;
+            if (rest >= span) {
+                rest -= span;
+                quot++;
+            }
+            if (part & bit) {
+                rest += points;
+                if (rest >= span) {
+                    rest -= span;
+                    quot++;
+                }
+            }
+        }
+        return points * whole + quot;
+    }
+
+    int fast_paths = 0;
+    int bit_paths = 0;
 };
 
 // The plain definitions, in 64 bits.
@@ -178,6 +259,20 @@ std::int64_t brute_to_next(const std::vector<std::int32_t>& rows, std::int64_t p
     if (level + 1 >= static_cast<std::int64_t>(rows.size()))
         return 0;
     return rows[static_cast<std::size_t>(level + 1)] - std::max<std::int64_t>(points, 0);
+}
+
+// (points - row L) * scale / (row L+1 - row L) rounded down, in 64 bits:
+// below the last level the points lie under row L+1 <= 2^30.
+std::int64_t brute_progress(const std::vector<std::int32_t>& rows, std::int64_t points,
+                            std::int64_t scale)
+{
+    scale = std::max<std::int64_t>(scale, 0);
+    const std::int64_t level = brute_level(rows, points);
+    if (level + 1 >= static_cast<std::int64_t>(rows.size()))
+        return scale;
+    points = std::max<std::int64_t>(points, 0);
+    const auto row = [&](std::int64_t i) { return std::int64_t{rows[static_cast<std::size_t>(i)]}; };
+    return (points - row(level)) * scale / (row(level + 1) - row(level));
 }
 
 int ceil_log2(std::size_t n)
@@ -241,6 +336,24 @@ TEST_P(PawnLookupSearch, MatchesThePlainDefinitionAtEveryEdge)
     }
 }
 
+// Every scale a bar might use, the ends of the cell and the negative ones
+// (counted as 0), against the plain definition.
+TEST_P(PawnLookupSearch, ProgressMatchesThePlainDefinition)
+{
+    const std::vector<std::int32_t>& rows = GetParam().rows;
+    std::vector<std::int32_t> cells = rows;
+    cells.push_back(kCap);
+    for (const std::int32_t scale : {kCellMin, -1, 0, 1, 7, 100, 1000, 65536, kCap, kCellMax}) {
+        for (const std::int32_t points : probes(rows)) {
+            PawnSearch search{cells};
+            const std::int32_t got = search.progress(points, scale);
+            EXPECT_EQ(got, brute_progress(rows, points, scale)) << "points " << points << ", scale " << scale;
+            EXPECT_GE(got, 0);
+            EXPECT_LE(got, std::max(scale, 0));
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Tables, PawnLookupSearch,
     ::testing::Values(
@@ -259,5 +372,42 @@ INSTANTIATE_TEST_SUITE_P(
         LookupTable{"TopRowJustUnderTheCap", squares(32768, 1)},
         LookupTable{"TwoMillionZeroRows", std::vector<std::int32_t>(2'000'000, 0)}),
     CaseName{});
+
+// A few worked by hand, each taking the way it names: the last level, the
+// direct division while points * part fits a cell, bit by bit past that.
+TEST(PawnLookupProgress, WorkedValuesTakeEachWay)
+{
+    enum Way { LastLevel, Direct, BitByBit };
+    struct Case {
+        std::vector<std::int32_t> rows;
+        std::int32_t points, scale, progress;
+        Way way;
+    };
+    const Case cases[] = {
+        {{0, 100, 300}, 150, 100, 25, Direct},
+        {{0, 100, 300}, 299, 100, 99, Direct},
+        {{0, 100, 300}, 300, 100, 100, LastLevel},
+        {{0, 100, 300}, kCellMax, 7, 7, LastLevel},
+        {{0, 100, 300}, -5, 100, 0, Direct},
+        {{0, 3}, 2, 100, 66, Direct},               // rounded down
+        {{0, 3}, 1, kCellMax, 715827882, Direct},   // 2^31-1 = 3 * 715827882 + 1
+        {{0, kCap - 1}, kCap - 2, kCellMax, 2147483644, Direct},  // part 1
+        {{0, kCap - 1}, kCap - 2, 100, 99, BitByBit},
+        {{0, kCap - 1}, kCap - 2, kCap - 2, 1073741821, BitByBit},
+        {{0, 1, kCap}, kCap - 2, kCap - 3, 1073741819, BitByBit},  // from row 1
+    };
+    for (const Case& c : cases) {
+        std::vector<std::int32_t> cells = c.rows;
+        cells.push_back(kCap);
+        PawnSearch search{cells};
+        const std::int32_t got = search.progress(c.points, c.scale);
+        const std::string which = std::to_string(c.points) + " of " + std::to_string(c.rows.back()) +
+                                  ", scale " + std::to_string(c.scale);
+        EXPECT_EQ(got, c.progress) << which;
+        EXPECT_EQ(got, brute_progress(c.rows, c.points, c.scale)) << which;
+        const Way way = search.fast_paths ? Direct : search.bit_paths ? BitByBit : LastLevel;
+        EXPECT_EQ(way, c.way) << which;
+    }
+}
 
 }  // namespace

@@ -412,7 +412,7 @@ describe('errors a person can read', () => {
     },
     {
       what: 'a name too long for an include', fields: { speed: 'fast', levels: '10', multiplier: '1', format: 'inc', name: 'a'.repeat(22) },
-      message: MSG.badName, field: 'name', en: `At most 21 characters for inc: the guard _${'a'.repeat(22)}_included must fit in 31.`,
+      message: MSG.badName, field: 'name', en: `At most 21 characters for inc: the guard _exptable_${'a'.repeat(22)} must fit in 31.`,
     },
   ];
 

@@ -156,9 +156,9 @@
     X(kSzczegolNazwaSlowo, "To słowo Pawn zostawia dla siebie.",                       \
       "Pawn keeps this word for itself.")                                              \
     X(kSzczegolNazwaInc,                                                               \
-      "Dla formatu inc najwyżej 21 znaków: strażnik _{name}_included musi zmieścić "   \
+      "Dla formatu inc najwyżej 21 znaków: strażnik _exptable_{name} musi zmieścić "   \
       "się w 31.",                                                                     \
-      "At most 21 characters for inc: the guard _{name}_included must fit in 31.")
+      "At most 21 characters for inc: the guard _exptable_{name} must fit in 31.")
 
 // The plot's words, as PlotLabels takes them (see plot.h for the templates).
 #define XP_TEKSTY_WYKRESU(X)                                                           \

@@ -84,8 +84,14 @@ std::string include_head(const TextRequest& r, std::uint64_t levels)
                        number(static_cast<std::uint64_t>(r.table.multiplier));
     if (!r.version.empty())
         head += "; made by exptable " + std::string(r.version);
-    head += "\n#if defined _" + name + "_included\n\t#endinput\n#endif\n#define _" + name +
-            "_included\n\n#define " + name + "_LEVELS " + number(levels) + "\n\n";
+    // The highest level, -1 for a table of no levels: in brackets, since
+    // Pawn pastes a macro's text as it is (x-NAME_MAX_LEVEL).
+    const std::string max_level =
+        levels == 0 ? std::string("(-1)") : number(levels - 1);
+    head += "\n#if defined " + std::string(kIncludeGuardPrefix) + name +
+            "\n\t#endinput\n#endif\n#define " + std::string(kIncludeGuardPrefix) + name +
+            "\n\n#define " + name + "_LEVELS " + number(levels) + "\n#define " + name +
+            "_MAX_LEVEL " + max_level + "\n\n";
     return head + std::string(kIncludeArrayDeclaration) + name + "[" + number(levels + 1) + "] = {";
 }
 

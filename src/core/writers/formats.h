@@ -17,9 +17,14 @@ enum class Format { Pawn, Include, Json, Csv };
 
 // Longest array name: the Pawn compiler's symbol length.
 inline constexpr std::size_t kNameMax = 31;
-// Longest name in an include file: its guard "_NAME_included" must fit the
-// symbol length too, or `#if defined` tests a cut name and the guard fails.
-inline constexpr std::size_t kIncludeNameMax = kNameMax - 10;
+// The include's guard is this prefix and the name. No standard include's
+// guard starts so: "_NAME_included" was float.inc's own for the name Float
+// (and core's, string's, time's...), and the whole include was skipped.
+inline constexpr std::string_view kIncludeGuardPrefix = "_exptable_";
+// Longest name in an include file: its guard, and NAME_MAX_LEVEL, must fit
+// the symbol length too, or `#if defined` tests a cut name and the guard fails.
+inline constexpr std::size_t kIncludeNameMax = kNameMax - kIncludeGuardPrefix.size();
+static_assert(kIncludeNameMax + sizeof "_MAX_LEVEL" - 1 <= kNameMax);
 
 // "pawn", "inc", "json", "csv" and back.
 std::optional<Format> format_from_name(std::string_view name) noexcept;

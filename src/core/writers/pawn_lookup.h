@@ -1,6 +1,6 @@
 // The include file's lookup functions: the level a player has reached with
-// some points, and the points still needed for the next one, both found by a
-// binary search over the include's array.
+// some points, the points still needed for the next one, and how far through
+// the level they are, all found by a binary search over the include's array.
 #pragma once
 
 #include <string>
@@ -12,9 +12,10 @@ namespace xptable {
 // and use none of it without "symbol is never used", an error under -E.
 inline constexpr std::string_view kIncludeArrayDeclaration = "stock const ";
 
-// The Pawn text that follows the array's closing "};\n": NAME_LevelFor and
-// NAME_XpToNext, both `stock`. The same text serves every level count (0 and
-// 1 included), since the functions bound their search with sizeof(NAME).
+// The Pawn text that follows the array's closing "};\n": NAME_LevelFor,
+// NAME_XpToNext and NAME_Progress(points, scale = 100), all `stock`. The
+// same text serves every level count (0 and 1 included), since the
+// functions bound their search with sizeof(NAME).
 // `name` must pass check_array_name for an include.
 std::string pawn_lookup_functions(std::string_view name);
 
