@@ -300,14 +300,15 @@ PlotLabels plot_labels(Language language)
     PlotLabels{t::kWykresTytul,      t::kWykresTytulJeden, t::kWykresTytulOpis,               \
                t::kWykresOsLevel,    t::kWykresOsXp,       t::kWykresZamkniecie,              \
                t::kWykresKwadratowa, t::kWykresLiniowa,    t::kWykresPotegowa,                \
-               t::kWykresWykladnicza, t::kWykresZaokraglenie, t::kGrupa}
+               t::kWykresWykladnicza, t::kWykresZaokraglenie, t::kGrupa,                  \
+               t::kWykresWzor,       t::kWykresZaimportowana, t::kWykresTytulKonce}
     return language == Language::Polish ? XP_PLOT_LABELS(teksty::utf8) : XP_PLOT_LABELS(teksty::en);
 #undef XP_PLOT_LABELS
 }
 
 std::string shape_words(const TableRequest& request, const PlotLabels& labels)
 {
-    if (request.curve == Curve::Quadratic && request.round == 0)
+    if (request.curve == Curve::Quadratic && request.round == 0 && request.first == 0)
         return "";
     std::string words;
     switch (request.curve) {
@@ -317,16 +318,50 @@ std::string shape_words(const TableRequest& request, const PlotLabels& labels)
     case Curve::Exponential:
         words = fill(labels.exponential, {{"growth", tenths_text(request.growth)}});
         break;
+    case Curve::Formula:
+        words = fill(labels.formula, {{"formula", shortened_formula(request.formula_text)}});
+        break;
+    case Curve::Imported: words = labels.imported; break;
     }
     if (request.round != 0)
         words += ", " + fill(labels.round, {{"digits", std::to_string(request.round)}});
     return words;
 }
 
+std::string shortened_formula(std::string_view text, std::size_t most)
+{
+    std::string out;
+    for (char c : text) {
+        const bool space = c == ' ' || c == '\t' || c == '\n' || c == '\r';
+        if (space && (out.empty() || out.back() == ' '))
+            continue;
+        out += space ? ' ' : c;
+    }
+    while (!out.empty() && out.back() == ' ')
+        out.pop_back();
+    if (characters(out) <= most)
+        return out;
+    // Cut at a character's start, never inside one.
+    std::size_t cut = 0;
+    for (std::size_t n = 0; n + 3 < most; ++n) {
+        ++cut;
+        while (cut < out.size() && (static_cast<unsigned char>(out[cut]) & 0xc0) == 0x80)
+            ++cut;
+    }
+    return out.substr(0, cut) + "...";
+}
+
 std::string plot_title(const TableRequest& request, const PlotLabels& labels)
 {
     const std::string words = shape_words(request, labels);
     const auto levels = static_cast<std::uint64_t>(request.levels);
+    if (request.first != 0)
+        return fill(labels.title_ends,
+                    {{"levels", grouped(levels, labels.group)},
+                     {"first", grouped(request.first, labels.group)},
+                     {"last", grouped(request.last, labels.group)},
+                     {"top", grouped(levels - 1, labels.group)},
+                     {"shape", words.empty() ? words : ", " + words}});
     return fill(levels == 1 ? labels.title_one_level : labels.title,
                 {{"speed", speed_label(request.speed)},
                  {"levels", grouped(levels, labels.group)},

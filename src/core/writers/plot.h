@@ -25,6 +25,10 @@ struct PlotLabels {
     std::string_view exponential;
     std::string_view round;
     std::string_view group;  // between groups of three digits
+    std::string_view formula;   // {formula}: the text, shortened when long
+    std::string_view imported;
+    // Chosen ends: {levels}, {first}, {last}, {top} (the last level), {shape}.
+    std::string_view title_ends;
 };
 
 enum class Language { Polish, English };
@@ -44,6 +48,10 @@ inline constexpr int kPlotMaxWidth = 4000;
 // window's own curve (quadratic, no rounding).
 std::string shape_words(const TableRequest& request,
                         const PlotLabels& labels = plot_labels(Language::English));
+
+// A formula's text for a title or a comment line: spaces run together, and
+// cut with "..." past `most` characters.
+std::string shortened_formula(std::string_view text, std::size_t most = 48);
 
 // The title line as the picture shows it.
 std::string plot_title(const TableRequest& request,
