@@ -221,4 +221,17 @@ TEST(Walk, TheTargetsMultiplierFitsTheBudget)
     EXPECT_EQ(multiplier_for_target(r, kLimit, 2u << 20).status, TargetStatus::TooLarge);
 }
 
+TEST(Walk, TheSmallestLastThatRises)
+{
+    // Linear from 5 over 9 levels needs a unit a level: 13 at level 9.
+    EXPECT_EQ(smallest_rising_last(between(10, 5, 8, Curve::Linear)), 13u);
+    TableRequest r = between(10, 5, 13, Curve::Linear);
+    EXPECT_EQ(check_table(r).status, TableStatus::Built);
+    // A curve that falls somewhere never rises, whatever the last value.
+    TableRequest falling = with_formula(10, 1, "10 - abs(level - 4)");
+    falling.first = 1;
+    falling.last = 100;
+    EXPECT_EQ(smallest_rising_last(falling), 0u);
+}
+
 }  // namespace

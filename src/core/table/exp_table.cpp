@@ -251,6 +251,30 @@ std::int32_t max_passing_multiplier(const TableRequest& request)
         }));
 }
 
+std::uint64_t smallest_rising_last(const TableRequest& request)
+{
+    auto rises = [&](std::uint64_t last) {
+        TableRequest r = request;
+        r.last = static_cast<std::uint32_t>(last);
+        const TableResult result = check_table(r, kHuge);
+        return !(result.status == TableStatus::Refused &&
+                 (result.refusal.kind == RowRefusal::NotRising ||
+                  result.refusal.kind == RowRefusal::Negative));
+    };
+    if (request.first == 0 || !rises(kLimit))
+        return 0;
+    // A wider span only spreads the rows further apart.
+    std::uint64_t lo = std::max<std::uint64_t>(request.last, request.first + 1), hi = kLimit;
+    while (lo < hi) {
+        const std::uint64_t mid = lo + (hi - lo) / 2;
+        if (rises(mid))
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return lo;
+}
+
 std::int32_t max_fitting_levels(const TableRequest& request, std::uint64_t budget)
 {
     // Fewer levels, fewer rows and smaller ones: the size only grows.

@@ -160,6 +160,12 @@ std::int64_t max_passing_levels(const TableRequest& request);
 // the request's levels. The text budget is not considered.
 std::int32_t max_passing_multiplier(const TableRequest& request);
 
+// Chosen ends whose rows would not all rise (the last too close to the
+// first for so many levels): the smallest last value from request.last up to
+// the limit whose rows do, or 0 when none does (the curve itself does not
+// rise).
+std::uint64_t smallest_rising_last(const TableRequest& request);
+
 // The largest level count whose text fits the budget, for a request whose
 // rows pass the limit.
 std::int32_t max_fitting_levels(const TableRequest& request, std::uint64_t budget = kTextBudget);
