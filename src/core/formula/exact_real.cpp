@@ -1,0 +1,462 @@
+#include "exact_real.h"
+
+#include "real_ops.h"
+
+#include <climits>
+#include <utility>
+
+namespace xptable::formula {
+
+namespace {
+
+using Access = RealAccess;
+
+[[noreturn]] void too_long() { throw Refusal(Refusal::Reason::NumberTooLong, kUnknownLevel); }
+
+void check_bits(const Int& x, int allowance = 0)
+{
+    if (bit_length(x) > kMaxBits + allowance)
+        too_long();
+}
+
+// Both ends of x at `shift` bits (shift >= x's own when x is an interval).
+void ends(const Real& x, int shift, Int& lo, Int& hi)
+{
+    const Int& a = Access::a(x);
+    const Int& b = Access::b(x);
+    if (x.exact()) {
+        if (b == 1) {
+            lo = a << shift;
+            hi = lo;
+            return;
+        }
+        Int r;
+        divide_qr(Int(a << shift), b, lo, r);
+        if (r < 0)
+            --lo;
+        hi = r == 0 ? lo : lo + 1;
+        return;
+    }
+    const int t = shift - Access::shift(x);
+    lo = a << t;
+    hi = b << t;
+}
+
+int common_shift(const Real& x, const Real& y) { return std::max(x.shift(), y.shift()); }
+
+// c * [lo, hi] / 2^s for an exact c = n / d.
+Real scale(const Real& c, const Real& x)
+{
+    const Int& n = Access::a(c);
+    const Int& d = Access::b(c);
+    const int s = Access::shift(x);
+    Int p = n * Access::a(x);
+    Int q = n * Access::b(x);
+    if (n < 0)
+        std::swap(p, q);
+    if (d == 1)
+        return Real::between(std::move(p), std::move(q), s);
+    return Real::between(floor_div(p, d), ceil_div(q, d), s);
+}
+
+// 1 / x for an interval x that does not hold 0, at x's shift.
+Real reciprocal(const Real& x)
+{
+    const int s = Access::shift(x);
+    const Int& lo = Access::a(x);
+    const Int& hi = Access::b(x);
+    if (lo <= 0 && hi >= 0)
+        throw NeedPrecision(Decision::Divisor);
+    const Int one = Int(1) << (2 * s);
+    if (lo > 0)
+        return Real::between(floor_div(one, hi), ceil_div(one, lo), s);
+    // x < 0: 1/x = -(1/-x)
+    return Real::between(-ceil_div(one, -hi), -floor_div(one, -lo), s);
+}
+
+}  // namespace
+
+int bit_length(const Int& x)
+{
+    const auto& backend = x.backend();
+    const unsigned size = backend.size();
+    const auto top = backend.limbs()[size - 1];
+    if (top == 0)
+        return 0;
+    constexpr int kLimbBits = static_cast<int>(sizeof(top) * CHAR_BIT);
+    int top_bits;
+    if constexpr (sizeof(top) == sizeof(unsigned long long))
+        top_bits = kLimbBits - __builtin_clzll(top);
+    else
+        top_bits = kLimbBits - __builtin_clz(top);
+    return static_cast<int>(size - 1) * kLimbBits + top_bits;
+}
+
+Int floor_shift(const Int& x, int t)
+{
+    if (t == 0)
+        return x;
+    if (x >= 0)
+        return x >> t;
+    Int m = -x - 1;
+    m >>= t;
+    return -m - 1;
+}
+
+Int ceil_shift(const Int& x, int t)
+{
+    if (t == 0)
+        return x;
+    if (x > 0) {
+        Int m = x - 1;
+        m >>= t;
+        return m + 1;
+    }
+    Int m = -x;
+    m >>= t;
+    return -m;
+}
+
+Int floor_div(const Int& n, const Int& d)
+{
+    Int q, r;
+    divide_qr(n, d, q, r);
+    if (r < 0)
+        --q;
+    return q;
+}
+
+Int ceil_div(const Int& n, const Int& d)
+{
+    Int q, r;
+    divide_qr(n, d, q, r);
+    if (r > 0)
+        ++q;
+    return q;
+}
+
+Real RealAccess::exact(Int n, Int d)
+{
+    if (d < 0) {
+        n = -n;
+        d = -d;
+    }
+    if (d != 1) {
+        const Int g = gcd(n, d);
+        if (g != 1) {
+            n /= g;
+            d /= g;
+        }
+    }
+    check_bits(n);
+    check_bits(d);
+    Real r;
+    r.a_ = std::move(n);
+    r.b_ = std::move(d);
+    return r;
+}
+
+Real RealAccess::integer(Int n)
+{
+    check_bits(n);
+    Real r;
+    r.a_ = std::move(n);
+    return r;
+}
+
+Real::Real(const Rational& value) : a_(numerator(value)), b_(denominator(value)) {}
+
+Real Real::between(Int lo, Int hi, int shift)
+{
+    if (lo == hi)
+        return RealAccess::exact(std::move(lo), Int(1) << shift);
+    check_bits(lo, shift);
+    check_bits(hi, shift);
+    Real r;
+    r.a_ = std::move(lo);
+    r.b_ = std::move(hi);
+    r.shift_ = shift;
+    return r;
+}
+
+Rational Real::exact_value() const { return exact() ? Rational(a_, b_) : lower(); }
+
+Rational Real::lower() const
+{
+    return exact() ? Rational(a_, b_) : Rational(a_, Int(1) << shift_);
+}
+
+Rational Real::upper() const
+{
+    return exact() ? Rational(a_, b_) : Rational(b_, Int(1) << shift_);
+}
+
+bool Real::floor(Int& out) const
+{
+    if (exact()) {
+        out = b_ == 1 ? a_ : floor_div(a_, b_);
+        return true;
+    }
+    out = floor_shift(a_, shift_);
+    return floor_shift(b_, shift_) == out;
+}
+
+bool Real::round_half_up(Int& out) const
+{
+    if (exact()) {
+        out = b_ == 1 ? a_ : floor_div(2 * a_ + b_, 2 * b_);
+        return true;
+    }
+    const Int half = Int(1) << shift_;
+    out = floor_shift((a_ << 1) + half, shift_ + 1);
+    return floor_shift((b_ << 1) + half, shift_ + 1) == out;
+}
+
+Real Real::operator-() const
+{
+    Real r;
+    if (exact()) {
+        r.a_ = -a_;
+        r.b_ = b_;
+    } else {
+        r.a_ = -b_;
+        r.b_ = -a_;
+        r.shift_ = shift_;
+    }
+    return r;
+}
+
+Real operator+(const Real& x, const Real& y)
+{
+    if (x.exact() && y.exact()) {
+        if (x.b_ == 1 && y.b_ == 1)
+            return RealAccess::integer(x.a_ + y.a_);
+        return RealAccess::exact(x.a_ * y.b_ + y.a_ * x.b_, x.b_ * y.b_);
+    }
+    const int s = common_shift(x, y);
+    Int xl, xh, yl, yh;
+    ends(x, s, xl, xh);
+    ends(y, s, yl, yh);
+    return Real::between(xl + yl, xh + yh, s);
+}
+
+Real operator-(const Real& x, const Real& y)
+{
+    if (x.exact() && y.exact()) {
+        if (x.b_ == 1 && y.b_ == 1)
+            return RealAccess::integer(x.a_ - y.a_);
+        return RealAccess::exact(x.a_ * y.b_ - y.a_ * x.b_, x.b_ * y.b_);
+    }
+    const int s = common_shift(x, y);
+    Int xl, xh, yl, yh;
+    ends(x, s, xl, xh);
+    ends(y, s, yl, yh);
+    return Real::between(xl - yh, xh - yl, s);
+}
+
+Real operator*(const Real& x, const Real& y)
+{
+    if (x.exact() && y.exact()) {
+        if (x.b_ == 1 && y.b_ == 1)
+            return RealAccess::integer(x.a_ * y.a_);
+        return RealAccess::exact(x.a_ * y.a_, x.b_ * y.b_);
+    }
+    if (x.exact())
+        return scale(x, y);
+    if (y.exact())
+        return scale(y, x);
+    // Both intervals: the products are at s1 + s2 bits; keep the larger shift.
+    const int s = common_shift(x, y);
+    const int t = std::min(x.shift_, y.shift_);
+    if (x.a_ >= 0 && y.a_ >= 0)
+        return Real::between(floor_shift(x.a_ * y.a_, t), ceil_shift(x.b_ * y.b_, t), s);
+    Int p[4] = {x.a_ * y.a_, x.a_ * y.b_, x.b_ * y.a_, x.b_ * y.b_};
+    const Int* lo = &p[0];
+    const Int* hi = &p[0];
+    for (const Int& v : p) {
+        if (v < *lo)
+            lo = &v;
+        if (v > *hi)
+            hi = &v;
+    }
+    return Real::between(floor_shift(*lo, t), ceil_shift(*hi, t), s);
+}
+
+Real operator/(const Real& x, const Real& y)
+{
+    if (y.exact()) {
+        if (y.a_ == 0)
+            throw Refusal(Refusal::Reason::DivisionByZero, kUnknownLevel);
+        if (x.exact())
+            return RealAccess::exact(x.a_ * y.b_, x.b_ * y.a_);
+        return scale(RealAccess::exact(y.b_, y.a_), x);
+    }
+    return x * reciprocal(y);
+}
+
+// ---- decisions ----
+
+namespace {
+
+// c (exact) against the interval x: -1 when c is below all of it, 1 when
+// above, 0 when inside; `strict` asks for strictly below/above.
+int place(const Real& c, const Real& x, bool strict)
+{
+    const int s = Access::shift(x);
+    const Int& b = Access::b(c);
+    Int cs = Access::a(c) << s;
+    Int lo = Access::a(x), hi = Access::b(x);
+    if (b != 1) {
+        lo *= b;
+        hi *= b;
+    }
+    if (strict ? cs < lo : cs <= lo)
+        return -1;
+    if (strict ? cs > hi : cs >= hi)
+        return 1;
+    return 0;
+}
+
+// -1 when x <= y for certain, 1 when x >= y for certain, else 0.
+int certain_order(const Real& x, const Real& y)
+{
+    if (x.exact() && y.exact())
+        return compare(x, y) <= 0 ? -1 : 1;
+    if (x.exact())
+        return place(x, y, false);
+    if (y.exact())
+        return -place(y, x, false);
+    const int s = common_shift(x, y);
+    Int xl, xh, yl, yh;
+    ends(x, s, xl, xh);
+    ends(y, s, yl, yh);
+    if (xh <= yl)
+        return -1;
+    if (xl >= yh)
+        return 1;
+    return 0;
+}
+
+template <bool kMin>
+Real extreme(const Real& x, const Real& y)
+{
+    const int order = certain_order(x, y);
+    if (order != 0)
+        return (order < 0) == kMin ? x : y;
+    const int s = common_shift(x, y);
+    Int xl, xh, yl, yh;
+    ends(x, s, xl, xh);
+    ends(y, s, yl, yh);
+    if (kMin)
+        return Real::between(xl < yl ? xl : yl, xh < yh ? xh : yh, s);
+    return Real::between(xl > yl ? xl : yl, xh > yh ? xh : yh, s);
+}
+
+}  // namespace
+
+int compare(const Real& x, const Real& y)
+{
+    if (x.exact() && y.exact()) {
+        const Int& xa = Access::a(x);
+        const Int& ya = Access::a(y);
+        const Int& xb = Access::b(x);
+        const Int& yb = Access::b(y);
+        const int c = (xb == 1 && yb == 1) ? xa.compare(ya) : Int(xa * yb).compare(ya * xb);
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    int c;
+    if (x.exact()) {
+        c = place(x, y, true);
+    } else if (y.exact()) {
+        c = -place(y, x, true);
+    } else {
+        const int s = common_shift(x, y);
+        Int xl, xh, yl, yh;
+        ends(x, s, xl, xh);
+        ends(y, s, yl, yh);
+        c = xh < yl ? -1 : (xl > yh ? 1 : 0);
+    }
+    if (c == 0)
+        throw NeedPrecision(Decision::Comparison);
+    return c;
+}
+
+int sign(const Real& x, Decision decision)
+{
+    if (x.exact())
+        return Access::a(x).sign();
+    if (Access::a(x) > 0)
+        return 1;
+    if (Access::b(x) < 0)
+        return -1;
+    throw NeedPrecision(decision);
+}
+
+bool truth(const Real& x) { return sign(x, Decision::Condition) != 0; }
+
+Int floor_value(const Real& x)
+{
+    Int out;
+    if (!x.floor(out))
+        throw NeedPrecision(Decision::Floor);
+    return out;
+}
+
+Int ceil_value(const Real& x)
+{
+    if (x.exact())
+        return ceil_div(Access::a(x), Access::b(x));
+    Int out = ceil_shift(Access::a(x), x.shift());
+    if (ceil_shift(Access::b(x), x.shift()) != out)
+        throw NeedPrecision(Decision::Ceil);
+    return out;
+}
+
+Int round_value(const Real& x)
+{
+    Int out;
+    if (!x.round_half_up(out))
+        throw NeedPrecision(Decision::Round);
+    return out;
+}
+
+Real abs(const Real& x)
+{
+    if (x.exact())
+        return Access::a(x) < 0 ? -x : x;
+    if (Access::a(x) >= 0)
+        return x;
+    if (Access::b(x) <= 0)
+        return -x;
+    const Int neg = -Access::a(x);
+    return Real::between(Int(0), neg > Access::b(x) ? neg : Access::b(x), x.shift());
+}
+
+Real min(const Real& x, const Real& y) { return extreme<true>(x, y); }
+Real max(const Real& x, const Real& y) { return extreme<false>(x, y); }
+
+Int whole_bound(const Real& x)
+{
+    if (x.exact()) {
+        if (Access::b(x) != 1)
+            throw Refusal(Refusal::Reason::SumBoundNotWhole, kUnknownLevel);
+        return Access::a(x);
+    }
+    const int s = x.shift();
+    const Int lo = floor_shift(Access::a(x), s);
+    // Strictly between two whole numbers: certainly not whole.
+    if (lo == floor_shift(Access::b(x), s) && (lo << s) != Access::a(x))
+        throw Refusal(Refusal::Reason::SumBoundNotWhole, kUnknownLevel);
+    throw NeedPrecision(Decision::SumBound);
+}
+
+std::uint64_t size_cost(const Real& x)
+{
+    const int bits = std::max(bit_length(Access::a(x)), bit_length(Access::b(x)));
+    if (bits <= 1024)
+        return 1;
+    const std::uint64_t limbs = static_cast<std::uint64_t>(bits) / 64;
+    return 1 + limbs * limbs / 64;
+}
+
+}  // namespace xptable::formula

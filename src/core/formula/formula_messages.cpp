@@ -1,0 +1,156 @@
+// The formula's words, in English and Polish, from texts_pl.h.
+#include "formula.h"
+#include "real_ops.h"
+#include "texts_pl.h"
+
+#include <initializer_list>
+#include <string>
+#include <utility>
+
+namespace xptable::formula {
+
+namespace {
+
+using Fill = std::initializer_list<std::pair<const char*, std::string>>;
+
+std::string fill(std::string text, Fill values)
+{
+    for (const auto& [key, value] : values) {
+        const std::string mark = std::string("{") + key + "}";
+        for (std::size_t at = text.find(mark); at != std::string::npos;
+             at = text.find(mark, at + value.size()))
+            text.replace(at, mark.size(), value);
+    }
+    return text;
+}
+
+// Both languages' lists have the same names: pick one by a flag.
+#define XP_PICK(polish, name) ((polish) ? teksty::utf8::name : teksty::en::name)
+
+const char* expectation(ReadError::Expectation what, bool polish)
+{
+    switch (what) {
+    case ReadError::Operand: return XP_PICK(polish, kWzorOperand);
+    case ReadError::OperatorOrEnd: return XP_PICK(polish, kWzorOperatorLubKoniec);
+    case ReadError::Close: return "')'";
+    case ReadError::Open: return "'('";
+    case ReadError::Comma: return "','";
+    case ReadError::Digit: return XP_PICK(polish, kWzorCyfraPoKropce);
+    case ReadError::VariableName: return XP_PICK(polish, kWzorNazwaZmiennej);
+    case ReadError::Equals: return "'=='";
+    case ReadError::NotEquals: return "'!='";
+    }
+    return "";
+}
+
+std::string decision_words(Decision d, bool polish)
+{
+    switch (d) {
+    case Decision::Floor:
+        return fill(XP_PICK(polish, kWzorBliskoCalkowitej), {{"name", "floor"}});
+    case Decision::Ceil:
+        return fill(XP_PICK(polish, kWzorBliskoCalkowitej), {{"name", "ceil"}});
+    case Decision::Round: return XP_PICK(polish, kWzorBliskoPolowki);
+    case Decision::Comparison: return XP_PICK(polish, kWzorBliskoPorownanie);
+    case Decision::Condition: return XP_PICK(polish, kWzorBliskoWarunek);
+    case Decision::Divisor: return XP_PICK(polish, kWzorBliskoDzielnik);
+    case Decision::PowerBase: return XP_PICK(polish, kWzorBliskoPodstawa);
+    case Decision::SumBound: return XP_PICK(polish, kWzorBliskoGranica);
+    case Decision::FractionalPower: return XP_PICK(polish, kWzorPotegaZaDroga);
+    case Decision::RowHalf: return XP_PICK(polish, kWzorWierszPolowka);
+    case Decision::RowWhole: return XP_PICK(polish, kWzorWierszCalkowita);
+    }
+    return "";
+}
+
+std::string refusal_words(const Refusal& r, bool polish)
+{
+    const std::string level = std::to_string(r.level);
+    auto no_value = [&](const char* what) {
+        return fill(XP_PICK(polish, kWzorBrakWartosci), {{"level", level}, {"what", what}});
+    };
+    using R = Refusal::Reason;
+    switch (r.reason) {
+    case R::DivisionByZero: return no_value(XP_PICK(polish, kWzorDzieleniePrzezZero));
+    case R::ZeroToNegativePower: return no_value(XP_PICK(polish, kWzorZeroDoUjemnej));
+    case R::NegativeToFractionalPower: return no_value(XP_PICK(polish, kWzorUjemnaDoUlamkowej));
+    case R::SumBoundNotWhole: return no_value(XP_PICK(polish, kWzorGraniceSumy));
+    case R::NotDecided:
+        return fill(XP_PICK(polish, kWzorNierozstrzygniete),
+                    {{"level", level},
+                     {"what", decision_words(r.decision, polish)},
+                     {"bits", std::to_string(r.bits)}});
+    case R::IrrationalExponent:
+        return fill(XP_PICK(polish, kWzorWykladnikNiewymierny), {{"level", level}});
+    case R::ExponentDenominator:
+        return fill(XP_PICK(polish, kWzorMianownik),
+                    {{"level", level}, {"limit", std::to_string(kMaxDenominator)}});
+    case R::NumberTooLong:
+        return fill(XP_PICK(polish, kWzorLiczbaZaDluga),
+                    {{"level", level}, {"limit", std::to_string(kMaxDigits)}});
+    case R::WorkBudget: return fill(XP_PICK(polish, kWzorZaDuzoPracy), {{"level", level}});
+    }
+    return "";
+}
+
+Refusal::Kind kind_of(Refusal::Reason reason)
+{
+    using R = Refusal::Reason;
+    switch (reason) {
+    case R::DivisionByZero:
+    case R::ZeroToNegativePower:
+    case R::NegativeToFractionalPower:
+    case R::SumBoundNotWhole: return Refusal::NoValue;
+    case R::NotDecided:
+    case R::IrrationalExponent: return Refusal::Undecidable;
+    case R::ExponentDenominator:
+    case R::NumberTooLong:
+    case R::WorkBudget: return Refusal::Limit;
+    }
+    return Refusal::Limit;
+}
+
+}  // namespace
+
+Refusal::Refusal(Reason why, std::uint64_t at_level, Decision what, int at_bits)
+    : kind(kind_of(why)), reason(why), decision(what), bits(at_bits)
+{
+    set_level(at_level);
+}
+
+void Refusal::set_level(std::uint64_t at_level)
+{
+    level = at_level;
+    detail_en = refusal_words(*this, false);
+    detail_pl = refusal_words(*this, true);
+}
+
+std::string describe(const ReadError& error, bool polish)
+{
+    std::string what;
+    switch (error.kind) {
+    case ReadError::None: return "";
+    case ReadError::Expected:
+        what = fill(XP_PICK(polish, kWzorOczekiwano),
+                    {{"what", expectation(error.expected, polish)}});
+        break;
+    case ReadError::UnknownName:
+        what = fill(XP_PICK(polish, kWzorNieznanaNazwa),
+                    {{"name", error.name}, {"names", error.names}});
+        break;
+    case ReadError::BadVariable:
+        what = fill(XP_PICK(polish, kWzorZlaZmienna), {{"name", error.name}});
+        break;
+    case ReadError::TooLong:
+        what = fill(XP_PICK(polish, kWzorZaDlugi),
+                    {{"limit", std::to_string(kMaxFormulaLength)}});
+        break;
+    case ReadError::TooDeep:
+        what = fill(XP_PICK(polish, kWzorZaGleboki), {{"limit", std::to_string(kMaxNesting)}});
+        break;
+    }
+    return fill(XP_PICK(polish, kWzorKolumna),
+                {{"column", std::to_string(error.column)}, {"what", std::move(what)}});
+}
+
+}  // namespace xptable::formula

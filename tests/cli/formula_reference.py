@@ -1,0 +1,116 @@
+"""Exact tables for formulas, computed apart from the program: each formula
+written out by hand as a Python function of integers and fractions (integer
+k-th roots for fractional powers), never by reading the formula's text.
+
+FORMULAS maps a name to (formula text, function); rows(name, levels, mf)
+gives round_half_up(mf * f(level)) for levels 1..levels-1, the rows the
+program must write for that formula.
+
+    python3 tests/cli/formula_reference.py            # checks known entries
+"""
+
+from fractions import Fraction
+
+
+def iroot(n, k):
+    """floor(n ** (1/k)) for integers n >= 0."""
+    if n < 2:
+        return n
+    x = 1 << -(-n.bit_length() // k)
+    while True:
+        y = ((k - 1) * x + n // x ** (k - 1)) // k
+        if y >= x:
+            break
+        x = y
+    while x ** k > n:
+        x -= 1
+    while (x + 1) ** k <= n:
+        x += 1
+    return x
+
+
+def half_up(x):
+    """The nearest whole number to a Fraction (or int), halves going up."""
+    x = Fraction(x)
+    return (2 * x.numerator + x.denominator) // (2 * x.denominator)
+
+
+def floor(x):
+    x = Fraction(x)
+    return x.numerator // x.denominator
+
+
+# Every function gives mf * f(level) already rounded half up, since the
+# fractional powers need mf inside the root to stay exact.
+
+def published(level, mf):
+    """floor(sum(k, 1, level-1, floor(k + 300 * 2^(k/7))) / 4): the
+    well-known MMO table. floor(300 * 2^(k/7)) is the 7th root of
+    300^7 * 2^k, floored."""
+    total = sum(k + iroot(300 ** 7 * 2 ** k, 7) for k in range(1, level))
+    return half_up(mf * floor(Fraction(total, 4)))
+
+
+def piecewise_cubic(level, mf):
+    if level < 50:
+        f = floor(Fraction(level ** 3, 5))
+    else:
+        f = floor(Fraction(6, 5) * level ** 3 - 3 * level ** 2)
+    return half_up(mf * f)
+
+
+def clamped_polynomial(level, mf):
+    f = max(Fraction(0), Fraction(3, 2) * level ** 3 - Fraction(81, 4) * level ** 2 + 60 * level)
+    return half_up(mf * f)
+
+
+def halves(level, mf):
+    return half_up(mf * (Fraction(1, 2) * level ** 2 + Fraction(9, 4) * level))
+
+
+def power_2_5(level, mf):
+    """mf * level^(5/2), half up: floor(2x) is the square root of
+    4 mf^2 level^5, floored (x is irrational unless level is a square)."""
+    return (iroot(4 * mf * mf * level ** 5, 2) + 1) // 2
+
+
+def cube_root(level, mf):
+    """1000 * level^(1/3) * mf: floor(2x) is the cube root of (2000 mf)^3 level."""
+    return (iroot((2000 * mf) ** 3 * level, 3) + 1) // 2
+
+
+FORMULAS = {
+    "published": ("floor(sum(k, 1, level-1, floor(k + 300 * 2^(k/7))) / 4)", published),
+    "piecewise_cubic": ("if(level < 50, floor(level^3/5), floor(1.2*level^3 - 3*level^2))",
+                        piecewise_cubic),
+    "clamped_polynomial": ("max(0, 1.5*level^3 - 20.25*level^2 + 60*level)",
+                           clamped_polynomial),
+    "halves": ("0.5*level^2 + 2.25*level", halves),
+    "power_2_5": ("level^2.5", power_2_5),
+    "cube_root": ("1000 * level^(1/3)", cube_root),
+}
+
+
+def rows(name, levels, mf=1):
+    """Rows for levels 1..levels-1 of the named formula."""
+    _, function = FORMULAS[name]
+    return [function(level, mf) for level in range(1, levels)]
+
+
+def _self_check():
+    table = rows("published", 100)
+    # The published table's own entries (table[i - 1] is level i).
+    assert table[99 - 1] == 13034431, table[99 - 1]
+    assert table[92 - 1] == 6517253, table[92 - 1]
+    assert table[:4] == [0, 83, 174, 276], table[:4]
+    assert half_up(Fraction(-5, 2)) == -2
+    assert rows("halves", 5, 1) == [3, 7, 11, 17]  # 2.75, 6.5, 11.25, 17
+    assert power_2_5(4, 1) == 32 and power_2_5(2, 1) == 6
+    assert cube_root(8, 1) == 2000
+
+
+if __name__ == "__main__":
+    _self_check()
+    for name, (text, _) in FORMULAS.items():
+        sample = rows(name, 11, 3)
+        print(f"{name}: {text}\n  mf 3, levels 1..10: {sample}")
