@@ -4,10 +4,12 @@
 #include "formats.h"
 #include "output.h"
 #include "plot.h"
+#include "suggest.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <iterator>
 #include <new>
 #include <optional>
 #include <string>
@@ -50,7 +52,7 @@ std::string shown(std::string_view value)
 }
 
 struct Options {
-    int speed = 0;
+    int speed = 0;  // 0: not given (normal)
     std::optional<std::int32_t> levels;
     std::optional<std::int32_t> multiplier;
     std::optional<std::int32_t> target;
@@ -60,11 +62,45 @@ struct Options {
     std::optional<std::int32_t> round;
     std::optional<xptable::Format> format;
     std::optional<std::string> name;
+    bool semicolon = false;
     std::optional<std::string> output;  // "-": standard output
     std::optional<std::string> plot;
+    bool help = false;
+    bool version = false;
 };
 
 using Error = std::optional<std::string>;
+
+std::string lowered(std::string_view s)
+{
+    std::string out(s);
+    for (char& c : out)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return out;
+}
+
+// "--curve 'linaer' is not a curve; did you mean linear?", or without a
+// near name, what it takes.
+std::string not_one_of(std::string_view option, std::string_view value, std::string_view what,
+                       const std::vector<std::string_view>& known, std::string_view accepts)
+{
+    const std::string line = std::string(option) + " " + shown(value) + " is not " +
+                             std::string(what) + "; ";
+    const std::string mean = exptable::did_you_mean(exptable::nearest_names(value, known));
+    return line + (mean.empty() ? "give " + std::string(accepts) : mean);
+}
+
+// "-5" for a field that takes digits only: a sign the reader would call
+// "not a number", though the number itself reads.
+bool negative(std::string_view text, bool decimal)
+{
+    if (text.size() < 2 || text[0] != '-')
+        return false;
+    const xptable::FieldNumber n = decimal ? xptable::read_tenths(text.substr(1), xptable::kFieldMax)
+                                           : xptable::read_field_number(text.substr(1));
+    return n.status == xptable::FieldStatus::TooLarge ||
+           (n.status == xptable::FieldStatus::Ok && n.value > 0);
+}
 
 // Same rules as the window's fields: digits only, no wrapping.
 Error read_number(std::string_view option, std::string_view text, std::int64_t low,
@@ -83,6 +119,8 @@ Error read_number(std::string_view option, std::string_view text, std::int64_t l
         return std::nullopt;
     case xptable::FieldStatus::Empty: return std::string(option) + " is empty; " + range;
     case xptable::FieldStatus::NotDigits:
+        if (negative(text, false))
+            return std::string(option) + " " + shown(text) + " must not be negative; " + range;
         return std::string(option) + " " + shown(text) + " is not a number; " + range +
                " in digits only (no sign, spaces or separators)";
     case xptable::FieldStatus::TooLarge:
@@ -107,6 +145,8 @@ Error read_decimal(std::string_view option, std::string_view text, std::int32_t 
         return std::nullopt;
     case xptable::FieldStatus::Empty: return std::string(option) + " is empty; " + range;
     case xptable::FieldStatus::NotDigits:
+        if (negative(text, true))
+            return std::string(option) + " " + shown(text) + " must not be negative; " + range;
         return std::string(option) + " " + shown(text) + " is not such a number; " + range;
     case xptable::FieldStatus::TooLarge:
         return std::string(option) + " " + shown(text) + " is too large; " + range;
@@ -122,42 +162,57 @@ Error read_file_name(std::string_view option, std::string_view text, std::option
     return std::nullopt;
 }
 
-// Every option once: parsing, --help and the error lines all come from here.
+// Where an option stands in the usage line.
+enum class Role {
+    Required,  // --levels
+    OneOf,     // --multiplier or --target
+    Optional,
+    Info,      // --help, --version: not in the usage line
+};
+
+// Every option once: parsing, --help, the usage line, suggestions and the
+// error lines all come from here.
 struct OptionEntry {
     std::string_view name;       // "--levels"
     char short_name;             // 'o' for -o, or 0
-    std::string_view value;      // the value's placeholder in the usage line
+    Role role;
+    std::string_view value;      // the value's placeholder; empty: a flag, which takes none
     std::string_view accepts;    // what "needs a value" asks for
     std::string_view help;       // --help's description (may hold '\n')
     Error (*take)(Options&, std::string_view name, std::string_view value);
     bool (*given)(const Options&);
 };
 
+const std::vector<std::string_view> kSpeeds = {"fast", "normal", "slow"};
+const std::vector<std::string_view> kCurves = {"quadratic", "linear", "power", "exponential"};
+const std::vector<std::string_view> kFormats = {"pawn", "inc", "json", "csv"};
+
 const OptionEntry kOptions[] = {
-    {"--speed", 0, "fast|normal|slow", "fast, normal or slow",
-     "how quickly the points grow: factor F is 1, 3\n"
-     "or 5",
+    {"--speed", 0, Role::Optional, "fast|normal|slow", "fast, normal or slow",
+     "how quickly the points grow: factor F is 1,\n"
+     "3 or 5; in any letter case (FAST, Normal);\n"
+     "normal when left out",
      [](Options& o, std::string_view, std::string_view v) -> Error {
-         o.speed = xptable::speed_from_name(v);
+         o.speed = xptable::speed_from_name(lowered(v));
          if (o.speed == 0)
-             return "--speed " + shown(v) + " is not a speed; give fast, normal or slow";
+             return not_one_of("--speed", v, "a speed", kSpeeds, "fast, normal or slow");
          return std::nullopt;
      },
      [](const Options& o) { return o.speed != 0; }},
-    {"--levels", 0, "N", "a whole number from 0 to 2147483647",
+    {"--levels", 0, Role::Required, "N", "a whole number from 0 to 2147483647",
      "number of levels, 0 to 2147483647 (digits only)",
      [](Options& o, std::string_view n, std::string_view v) {
          return read_number(n, v, 0, xptable::kFieldMax, o.levels);
      },
      [](const Options& o) { return o.levels.has_value(); }},
-    {"--multiplier", 0, "M", "a whole number from 0 to 2147483647",
+    {"--multiplier", 0, Role::OneOf, "M", "a whole number from 0 to 2147483647",
      "whole number, 0 to 2147483647 (digits only);\n"
      "MF below is M * F",
      [](Options& o, std::string_view n, std::string_view v) {
          return read_number(n, v, 0, xptable::kFieldMax, o.multiplier);
      },
      [](const Options& o) { return o.multiplier.has_value(); }},
-    {"--target", 0, "T", "a whole number from 1 to 1073741824",
+    {"--target", 0, Role::OneOf, "T", "a whole number from 1 to 1073741824",
      "instead of --multiplier: the largest\n"
      "multiplier with which the last level (N - 1)\n"
      "needs at most T points (1 to 1073741824); it\n"
@@ -166,7 +221,7 @@ const OptionEntry kOptions[] = {
          return read_number(n, v, 1, static_cast<std::int64_t>(xptable::kTargetMax), o.target);
      },
      [](const Options& o) { return o.target.has_value(); }},
-    {"--curve", 0, "quadratic|linear|power|exponential",
+    {"--curve", 0, Role::Optional, "quadratic|linear|power|exponential",
      "quadratic, linear, power or exponential",
      "the shape; level i needs\n"
      "  quadratic  i * i * MF (the default: the\n"
@@ -181,26 +236,26 @@ const OptionEntry kOptions[] = {
      [](Options& o, std::string_view, std::string_view v) -> Error {
          o.curve = xptable::curve_from_name(v);
          if (!o.curve)
-             return "--curve " + shown(v) +
-                    " is not a curve; give quadratic, linear, power or exponential";
+             return not_one_of("--curve", v, "a curve", kCurves,
+                               "quadratic, linear, power or exponential");
          return std::nullopt;
      },
      [](const Options& o) { return o.curve.has_value(); }},
-    {"--exponent", 0, "P", "a number from 1.0 to 4.0",
+    {"--exponent", 0, Role::Optional, "P", "a number from 1.0 to 4.0",
      "power's exponent, 1.0 to 4.0, at most one\n"
      "digit after the point",
      [](Options& o, std::string_view n, std::string_view v) {
          return read_decimal(n, v, xptable::kExponentMin, xptable::kExponentMax, o.exponent);
      },
      [](const Options& o) { return o.exponent.has_value(); }},
-    {"--growth", 0, "G", "a percentage from 1.0 to 100.0",
+    {"--growth", 0, Role::Optional, "G", "a percentage from 1.0 to 100.0",
      "exponential's growth in percent, 1.0 to\n"
      "100.0, at most one digit after the point",
      [](Options& o, std::string_view n, std::string_view v) {
          return read_decimal(n, v, xptable::kGrowthMin, xptable::kGrowthMax, o.growth);
      },
      [](const Options& o) { return o.growth.has_value(); }},
-    {"--round", 0, "D", "a whole number from 1 to 9",
+    {"--round", 0, Role::Optional, "D", "a whole number from 1 to 9",
      "round every level's points half up to D\n"
      "significant digits (1 to 9), after the curve:\n"
      "12345 becomes 12000 with --round 2",
@@ -208,18 +263,19 @@ const OptionEntry kOptions[] = {
          return read_number(n, v, 1, xptable::kRoundMax, o.round);
      },
      [](const Options& o) { return o.round.has_value(); }},
-    {"--format", 0, "pawn|inc|json|csv", "pawn, inc, json or csv",
+    {"--format", 0, Role::Optional, "pawn|inc|json|csv", "pawn, inc, json or csv",
      "the table as a Pawn array (the default), a\n"
-     "Pawn include file with lookup functions, JSON\n"
-     "or CSV; every form holds the same N + 1 entries",
+     "Pawn include file with lookup functions or\n"
+     "JSON, each with the same N + 1 entries; or\n"
+     "CSV, for spreadsheets: levels 0 to N - 1",
      [](Options& o, std::string_view, std::string_view v) -> Error {
          o.format = xptable::format_from_name(v);
          if (!o.format)
-             return "--format " + shown(v) + " is not a format; give pawn, inc, json or csv";
+             return not_one_of("--format", v, "a format", kFormats, "pawn, inc, json or csv");
          return std::nullopt;
      },
      [](const Options& o) { return o.format.has_value(); }},
-    {"--name", 0, "NAME", "a Pawn name such as LevelXP",
+    {"--name", 0, Role::Optional, "NAME", "a Pawn name such as LevelXP",
      "the array's name (pawn, inc), default\n"
      "LevelXP: a letter or _, then letters, digits\n"
      "or _, at most 31 characters (21 for inc)",
@@ -228,28 +284,49 @@ const OptionEntry kOptions[] = {
          return std::nullopt;
      },
      [](const Options& o) { return o.name.has_value(); }},
-    {"--output", 'o', "FILE", "a file name",
+    {"--semicolon", 0, Role::Optional, "", "",
+     "end the Pawn array with }; instead of the\n"
+     "window's }, for scripts with #pragma\n"
+     "semicolon 1 (the include always has it)",
+     [](Options& o, std::string_view, std::string_view) -> Error {
+         o.semicolon = true;
+         return std::nullopt;
+     },
+     [](const Options& o) { return o.semicolon; }},
+    {"--output", 'o', Role::Optional, "FILE", "a file name",
      "replace FILE with the table; without it, or\n"
-     "with -, the table goes to standard output",
+     "with -, the table goes to standard output;\n"
+     "a pipe or a device such as /dev/null is\n"
+     "written to, not replaced",
      [](Options& o, std::string_view n, std::string_view v) { return read_file_name(n, v, o.output); },
      [](const Options& o) { return o.output.has_value(); }},
-    {"--plot", 0, "FILE.svg", "a file name ending in .svg",
+    {"--plot", 0, Role::Optional, "FILE.svg", "a file name ending in .svg",
      "replace FILE.svg with an SVG picture of the\n"
-     "curve; given without --output, --format or\n"
-     "--name, only the picture is written",
+     "curve; given without --output, --format,\n"
+     "--name or --semicolon, only the picture is\n"
+     "written",
      [](Options& o, std::string_view n, std::string_view v) -> Error {
          if (Error e = read_file_name(n, v, o.plot))
              return e;
          const std::string_view tail = v.size() >= 4 ? v.substr(v.size() - 4) : v;
-         std::string lower(tail);
-         for (char& c : lower)
-             c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-         if (lower != ".svg")
+         if (lowered(tail) != ".svg")
              return "--plot " + shown(v) + " does not end in .svg; it writes an SVG picture,"
                     " so give a name such as curve.svg";
          return std::nullopt;
      },
      [](const Options& o) { return o.plot.has_value(); }},
+    {"--help", 'h', Role::Info, "", "", "show this help",
+     [](Options& o, std::string_view, std::string_view) -> Error {
+         o.help = true;
+         return std::nullopt;
+     },
+     [](const Options& o) { return o.help; }},
+    {"--version", 0, Role::Info, "", "", "show the version",
+     [](Options& o, std::string_view, std::string_view) -> Error {
+         o.version = true;
+         return std::nullopt;
+     },
+     [](const Options& o) { return o.version; }},
 };
 
 const OptionEntry* find_option(std::string_view name)
@@ -261,50 +338,56 @@ const OptionEntry* find_option(std::string_view name)
     return nullptr;
 }
 
-const OptionEntry& option(std::string_view name)
-{
-    return *find_option(name);
-}
-
-// "exptable --speed fast|normal|slow --levels N (--multiplier M | --target T) [...]"
+// "exptable [--speed fast|normal|slow] --levels N (--multiplier M | --target T) [...]"
 std::string usage_line()
 {
     std::string line = "exptable";
+    bool in_one_of = false;
     for (const OptionEntry& entry : kOptions) {
-        const std::string word = std::string(entry.name) + " " + std::string(entry.value);
-        if (entry.name == "--speed" || entry.name == "--levels")
-            line += " " + word;
-        else if (entry.name == "--multiplier")
-            line += " (" + word;
-        else if (entry.name == "--target")
-            line += " | " + word + ")";
-        else
-            line += " [" + word + "]";
+        std::string word(entry.name);
+        if (!entry.value.empty())
+            word += " " + std::string(entry.value);
+        if (in_one_of && entry.role != Role::OneOf) {
+            line += ")";
+            in_one_of = false;
+        }
+        switch (entry.role) {
+        case Role::Required: line += " " + word; break;
+        case Role::OneOf:
+            line += (in_one_of ? " | " : " (") + word;
+            in_one_of = true;
+            break;
+        case Role::Optional: line += " [" + word + "]"; break;
+        case Role::Info: break;
+        }
     }
-    return line;
+    return line + (in_one_of ? ")" : "");
 }
 
 std::string option_names()
 {
     std::string names;
-    for (const OptionEntry& entry : kOptions)
-        names += std::string(entry.name) + ", ";
-    return names + "--help and --version";
+    const std::size_t count = std::size(kOptions);
+    for (std::size_t k = 0; k < count; ++k)
+        names += std::string(kOptions[k].name) + (k + 2 < count ? ", " : k + 1 < count ? " and " : "");
+    return names;
 }
 
 std::string help_text()
 {
     std::string text =
-        "Writes the experience table for levels 0 to N as Pawn source text (or an\n"
-        "include, JSON or CSV): entry i is the points needed to reach level i.\n"
-        "With the default curve the bytes are those the window program copies to\n"
-        "the clipboard. No level may need more than 1073741824, which is also the\n"
-        "table's closing entry.\n\n";
+        "Writes the experience table for levels 0 to N - 1 as Pawn source text (or an\n"
+        "include, JSON or CSV): entry i is the points needed to reach level i, and a\n"
+        "closing entry 1073741824 follows the last level. With the default curve the\n"
+        "bytes are those the window program copies to the clipboard. No level may\n"
+        "need more than 1073741824.\n\n";
     for (const OptionEntry& entry : kOptions) {
         std::string head = "  ";
         if (entry.short_name != 0)
             head += std::string("-") + entry.short_name + ", ";
-        head += std::string(entry.name) + " " + std::string(entry.value);
+        head += std::string(entry.name);
+        if (!entry.value.empty())
+            head += " " + std::string(entry.value);
         std::string_view help = entry.help;
         bool first = true;
         while (!help.empty()) {
@@ -321,13 +404,13 @@ std::string help_text()
         }
     }
     text +=
-        "  -h, --help                  show this help\n"
-        "      --version               show the version\n"
         "\n"
         "Files are written whole or not at all, and a table that fails writes none.\n"
+        "A table with no levels, or whose every level needs 0 points, is written\n"
+        "with a warning on standard error.\n"
         "\n"
         "Examples:\n"
-        "  exptable --speed normal --levels 10 --multiplier 100 --output levels.pwn\n"
+        "  exptable --levels 10 --multiplier 100 --output levels.pwn\n"
         "  exptable --speed fast --levels 100 --multiplier 50 --format inc --name Xp -o xp.inc\n"
         "  exptable --speed fast --levels 50 --multiplier 40 --curve linear\n"
         "  exptable --speed slow --levels 60 --multiplier 2 --curve power --exponent 2.5 --round 2\n"
@@ -354,8 +437,8 @@ Error check_name(std::string_view text, xptable::Format format)
         break;
     case xptable::NameStatus::Keyword: why = "is a word Pawn keeps for itself"; break;
     case xptable::NameStatus::TooLongForInclude:
-        why = "is longer than 21 characters, too long for the include's guard _" +
-              std::string(text) + "_included (Pawn reads 31)";
+        why = "is longer than " + std::to_string(xptable::kIncludeNameMax) +
+              " characters, too long for the include's guard (Pawn reads 31)";
         break;
     }
     return "--name " + shown(text) + " " + why + "; give a name such as LevelXP";
@@ -364,18 +447,14 @@ Error check_name(std::string_view text, xptable::Format format)
 // The options that only make sense together, once all are read.
 Error check_combination(const Options& o)
 {
-    for (std::string_view required : {"--speed", "--levels"}) {
-        const OptionEntry& entry = option(required);
-        if (!entry.given(o))
-            return "missing " + std::string(required) + ": give " + std::string(entry.accepts) +
-                   "; usage: " + usage_line();
-    }
+    if (!o.levels)
+        return std::string("--levels is required; see exptable --help");
     if (o.multiplier && o.target)
         return std::string("--multiplier and --target both given; give one: --target chooses the"
                            " multiplier");
     if (!o.multiplier && !o.target)
-        return "missing --multiplier: give a whole number from 0 to 2147483647, or --target T to"
-               " choose it; usage: " + usage_line();
+        return std::string("--multiplier is required (or --target, to choose it); see exptable"
+                           " --help");
     const xptable::Curve curve = o.curve.value_or(xptable::Curve::Quadratic);
     if (o.exponent && curve != xptable::Curve::Power)
         return std::string("--exponent applies only to --curve power");
@@ -385,18 +464,41 @@ Error check_combination(const Options& o)
         return std::string("--curve power needs --exponent P, a number from 1.0 to 4.0");
     if (curve == xptable::Curve::Exponential && !o.growth)
         return std::string("--curve exponential needs --growth G, a percentage from 1.0 to 100.0");
+    const xptable::Format format = o.format.value_or(xptable::Format::Pawn);
     if (o.name) {
-        if (Error e = check_name(*o.name, o.format.value_or(xptable::Format::Pawn)))
+        if (Error e = check_name(*o.name, format))
             return e;
     }
-    if (o.output && o.plot && *o.output == *o.plot)
-        return "--output and --plot name the same file " + shown(*o.plot) + "; give two names";
+    if (o.semicolon && !xptable::uses_name(format))
+        return "--semicolon is only for the Pawn array (--format pawn; the include always has"
+               " it), not --format " + std::string(xptable::format_name(format));
+    if (o.output && o.plot && *o.output != "-" && exptable::same_file(*o.output, *o.plot)) {
+        if (*o.output == *o.plot)
+            return "--output and --plot name the same file " + shown(*o.plot) + "; give two names";
+        return "--output " + shown(*o.output) + " and --plot " + shown(*o.plot) +
+               " are the same file; give two names";
+    }
     return std::nullopt;
 }
 
-int report_failure(const xptable::TableRequest& request, const xptable::TableResult& r)
+// "" for the Pawn array, " as CSV" and so on for the others.
+std::string as_format(xptable::Format format)
+{
+    switch (format) {
+    case xptable::Format::Pawn: break;
+    case xptable::Format::Include: return " as an include";
+    case xptable::Format::Json: return " as JSON";
+    case xptable::Format::Csv: return " as CSV";
+    }
+    return "";
+}
+
+// `text` is the form whose size was counted: the table's, or for the plot
+// the Pawn array's, on which the picture's budget is counted.
+int report_failure(const xptable::TextRequest& text, const xptable::TableResult& r)
 {
     using xptable::TableStatus;
+    const xptable::TableRequest& request = text.table;
     if (r.status == TableStatus::OverLimit) {
         const std::int64_t max_levels = xptable::max_passing_levels(request);
         const std::int32_t max_multiplier = xptable::max_passing_multiplier(request);
@@ -425,13 +527,18 @@ int report_failure(const xptable::TableRequest& request, const xptable::TableRes
         return kTableFails;
     }
     if (r.status == TableStatus::TooLarge) {
-        if (r.text_size > xptable::kTextBudget)
+        const std::string budget = std::to_string(xptable::kTextBudget) + " bytes (" +
+                                   std::to_string(xptable::kTextBudget >> 20) + " MiB)";
+        // A table worked out row by row stops once it is too large: its size
+        // is then only a lower bound.
+        const bool exact = !xptable::rows_depend_on_earlier(request);
+        if (r.text_size > xptable::kTextBudget || !exact)
             say("the table for " + std::to_string(request.levels) + " levels would take " +
-                std::to_string(r.text_size) + " bytes, more than the " +
-                std::to_string(xptable::kTextBudget) + " bytes (" +
-                std::to_string(xptable::kTextBudget >> 20) +
-                " MiB) this program builds; lower --levels to at most " +
-                std::to_string(xptable::max_fitting_levels(request)));
+                (exact ? std::to_string(r.text_size) + " bytes" + as_format(text.format) +
+                             ", more than the " + budget
+                       : "more than the " + budget + as_format(text.format)) +
+                " this program builds; lower --levels to at most " +
+                std::to_string(xptable::max_fitting_text_levels(text)));
         else
             say("not enough memory for the " + std::to_string(r.text_size) +
                 "-byte table; lower --levels");
@@ -446,6 +553,7 @@ std::optional<std::int32_t> choose_multiplier(const xptable::TableRequest& reque
 {
     const xptable::TargetResult t = xptable::multiplier_for_target(request, static_cast<std::uint64_t>(target));
     const std::string levels = std::to_string(request.levels);
+    const std::string none = "no multiplier meets --target " + std::to_string(target) + ": ";
     switch (t.status) {
     case xptable::TargetStatus::Found:
         say("multiplier " + std::to_string(t.multiplier));
@@ -455,19 +563,36 @@ std::optional<std::int32_t> choose_multiplier(const xptable::TableRequest& reque
             " the last level is level 0, which always needs 0 points");
         break;
     case xptable::TargetStatus::OverLimit:
-        say("no multiplier meets --target " + std::to_string(target) + ": even --multiplier 1 " +
-            "breaks the limit of 1073741824 with " + levels + " levels; lower --levels to at most " +
-            std::to_string(t.most_levels));
+        say(none + "even --multiplier 1 breaks the limit of 1073741824 with " + levels +
+            " levels; lower --levels to at most " + std::to_string(t.most_levels));
         break;
     case xptable::TargetStatus::BelowFirst:
-        say("no multiplier meets --target " + std::to_string(target) + ": even --multiplier 1 " +
-            "makes level " + std::to_string(request.levels - 1) + " need " +
-            std::to_string(t.last_xp) + " points; raise --target to at least " +
+        say(none + "even --multiplier 1 makes level " + std::to_string(request.levels - 1) +
+            " need " + std::to_string(t.last_xp) + " points; raise --target to at least " +
             std::to_string(t.last_xp) + " or lower --levels");
         break;
+    case xptable::TargetStatus::TooLarge:
+        say(none + "even with --multiplier 1 the table for " + levels +
+            " levels is larger than this program builds; lower --levels to at most " +
+            std::to_string(t.most_levels));
+        break;
+    case xptable::TargetStatus::Refused:
     case xptable::TargetStatus::BadRequest: say("cannot choose a multiplier for this table"); break;
     }
     return std::nullopt;
+}
+
+// A table that is written but can hardly be what was meant.
+void warn_if_empty(const Options& o)
+{
+    if (*o.levels == 0)
+        say("--levels 0 gives a table with no levels, only the closing entry; probably not what"
+            " was meant");
+    else if (o.multiplier && *o.multiplier == 0)
+        say("--multiplier 0 makes every level need 0 points; probably not what was meant");
+    else if (*o.levels == 1)
+        say("--levels 1 gives a table of level 0 alone, which always needs 0 points; probably"
+            " not what was meant");
 }
 
 // Builds every text first, so a table that fails writes nothing; then puts
@@ -475,7 +600,7 @@ std::optional<std::int32_t> choose_multiplier(const xptable::TableRequest& reque
 int write_outputs(const Options& o, const xptable::TableRequest& request)
 {
     // --plot alone asks for the picture only.
-    const bool table_wanted = !o.plot || o.output || o.format || o.name;
+    const bool table_wanted = !o.plot || o.output || o.format || o.name || o.semicolon;
     const bool to_file = o.output && *o.output != "-";
 
     std::string table;
@@ -485,13 +610,13 @@ int write_outputs(const Options& o, const xptable::TableRequest& request)
                                                 EXPTABLE_VERSION};
         const xptable::TableResult r = xptable::build_text(text_request, table);
         if (r.status != xptable::TableStatus::Built)
-            return report_failure(request, r);
+            return report_failure(text_request, r);
     }
     std::string picture;
     if (o.plot) {
         const xptable::TableResult r = xptable::build_plot(request, picture);
         if (r.status != xptable::TableStatus::Built)
-            return report_failure(request, r);
+            return report_failure({request}, r);
     }
 
     exptable::StagedFile table_file, plot_file;
@@ -510,27 +635,31 @@ int write_outputs(const Options& o, const xptable::TableRequest& request)
         return give_up(w);
     if (!(w = exptable::commit_file(table_file)).ok || !(w = exptable::commit_file(plot_file)).ok)
         return give_up(w);
+    warn_if_empty(o);
     return kWritten;
+}
+
+int show(const std::string& text)
+{
+    std::fputs(text.c_str(), stdout);
+    return std::fflush(stdout) == 0 ? kWritten : kUsage;
 }
 
 int run(const std::vector<std::string>& args)
 {
     if (args.empty()) {
-        say("no options given; usage: " + usage_line());
+        say("no options given: --levels and --multiplier (or --target) are required; see"
+            " exptable --help");
         return kUsage;
     }
+
+    std::vector<std::string_view> long_names;
+    for (const OptionEntry& entry : kOptions)
+        long_names.push_back(entry.name.substr(2));
 
     Options o;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
-        if (arg == "--help" || arg == "-h") {
-            std::printf("Usage: %s\n\n%s", usage_line().c_str(), help_text().c_str());
-            return std::fflush(stdout) == 0 ? kWritten : kUsage;
-        }
-        if (arg == "--version") {
-            std::printf("exptable %s\n", EXPTABLE_VERSION);
-            return std::fflush(stdout) == 0 ? kWritten : kUsage;
-        }
         if (arg.substr(0, 1) != "-" || arg == "-") {
             say("unexpected argument " + shown(arg) +
                 "; every value follows its option, as in --levels 10");
@@ -543,8 +672,25 @@ int run(const std::vector<std::string>& args)
         const std::string_view name = arg.substr(0, eq);
         const OptionEntry* entry = find_option(name);
         if (entry == nullptr) {
-            say("unknown option " + shown(name) + "; the options are " + option_names());
+            const std::string_view bare = name.substr(name.find_first_not_of('-') == std::string_view::npos
+                                                          ? name.size()
+                                                          : name.find_first_not_of('-'));
+            const std::string mean = exptable::did_you_mean(exptable::nearest_names(bare, long_names), "--");
+            say("unknown option " + shown(name) + "; " +
+                (mean.empty() ? "the options are " + option_names() : mean));
             return kUsage;
+        }
+        if (entry->value.empty()) {
+            if (eq != std::string_view::npos) {
+                say(std::string(entry->name) + " takes no value");
+                return kUsage;
+            }
+            entry->take(o, entry->name, {});
+            if (o.help)
+                return show("Usage: " + usage_line() + "\n\n" + help_text());
+            if (o.version)
+                return show(std::string("exptable ") + EXPTABLE_VERSION + "\n");
+            continue;
         }
         if (entry->given(o)) {
             say(std::string(entry->name) + " is given twice; give it once");
@@ -573,13 +719,15 @@ int run(const std::vector<std::string>& args)
         return kUsage;
     }
 
-    xptable::TableRequest request{o.speed, *o.levels, o.multiplier.value_or(1)};
+    xptable::TableRequest request{o.speed != 0 ? o.speed : int{xptable::kNormal}, *o.levels,
+                                  o.multiplier.value_or(1)};
     request.curve = o.curve.value_or(xptable::Curve::Quadratic);
     if (o.exponent)
         request.exponent = *o.exponent;
     if (o.growth)
         request.growth = *o.growth;
     request.round = o.round.value_or(0);
+    request.semicolon = o.semicolon;
     if (o.target) {
         const std::optional<std::int32_t> m = choose_multiplier(request, *o.target);
         if (!m)

@@ -199,6 +199,97 @@ WriteResult write_stdout(std::string_view text)
 
 #ifdef _WIN32
 
+namespace {
+
+HANDLE open_existing(const std::wstring& path, DWORD access)
+{
+    return CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+// FILE_TYPE_CHAR or FILE_TYPE_PIPE for a device (NUL, CON) or a named pipe;
+// 0 for anything else, or nothing there.
+DWORD direct_kind(const std::wstring& path)
+{
+    const HANDLE h = open_existing(path, 0);
+    if (h == INVALID_HANDLE_VALUE)
+        return 0;
+    const DWORD type = GetFileType(h);
+    CloseHandle(h);
+    return type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE ? type : 0;
+}
+
+WriteResult open_direct(const std::string& path, const std::wstring& wpath, std::string_view text,
+                        const char* option, StagedFile& staged)
+{
+    const HANDLE h = open_existing(wpath, GENERIC_WRITE);
+    if (h == INVALID_HANDLE_VALUE)
+        return failure("cannot write " + quoted(path) + ": " + reason_of(GetLastError()) +
+                       "; choose another " + option);
+    staged = {};
+    staged.path = path;
+    staged.handle = h;
+    staged.direct = true;
+    staged.text = text;
+    return {};
+}
+
+std::optional<std::string> write_direct(StagedFile& staged)
+{
+    const auto h = static_cast<HANDLE>(staged.handle);
+    // Older consoles refuse very large single writes.
+    const std::size_t chunk = GetFileType(h) == FILE_TYPE_CHAR ? std::size_t{16} << 10 : kChunk;
+    for (std::size_t done = 0; done < staged.text.size();) {
+        const auto n = static_cast<DWORD>(std::min(chunk, staged.text.size() - done));
+        DWORD written = 0;
+        if (!WriteFile(h, staged.text.data() + done, n, &written, nullptr) || written == 0)
+            return reason_of(GetLastError());
+        done += written;
+    }
+    return std::nullopt;
+}
+
+void close_direct(StagedFile& staged)
+{
+    if (staged.handle != nullptr)
+        CloseHandle(static_cast<HANDLE>(staged.handle));
+    staged.handle = nullptr;
+}
+
+std::wstring full_path(const std::wstring& path)
+{
+    const DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (n == 0)
+        return path;
+    std::wstring full(n, L'\0');
+    const DWORD got = GetFullPathNameW(path.c_str(), n, full.data(), nullptr);
+    full.resize(got < n ? got : 0);
+    return full.empty() ? path : full;
+}
+
+}  // namespace
+
+bool same_file(const std::string& a, const std::string& b)
+{
+    const std::wstring wa = widen(a), wb = widen(b);
+    const HANDLE ha = open_existing(wa, 0);
+    const HANDLE hb = open_existing(wb, 0);
+    BY_HANDLE_FILE_INFORMATION ia{}, ib{};
+    const bool known = ha != INVALID_HANDLE_VALUE && hb != INVALID_HANDLE_VALUE &&
+                       GetFileInformationByHandle(ha, &ia) && GetFileInformationByHandle(hb, &ib);
+    if (ha != INVALID_HANDLE_VALUE)
+        CloseHandle(ha);
+    if (hb != INVALID_HANDLE_VALUE)
+        CloseHandle(hb);
+    if (known)
+        return ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber &&
+               ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
+    // Not there yet (or a device): where the names lead, as Windows compares them.
+    const std::wstring fa = full_path(wa), fb = full_path(wb);
+    return CompareStringOrdinal(fa.c_str(), static_cast<int>(fa.size()), fb.c_str(),
+                                static_cast<int>(fb.size()), TRUE) == CSTR_EQUAL;
+}
+
 WriteResult stage_file(const std::string& path, std::string_view text, const char* option,
                        StagedFile& staged)
 {
@@ -207,6 +298,8 @@ WriteResult stage_file(const std::string& path, std::string_view text, const cha
         return failure(*bad);
 
     const std::wstring wpath = widen(path);
+    if (direct_kind(wpath) != 0)
+        return open_direct(path, wpath, text, option, staged);
     const DWORD attrs = GetFileAttributesW(wpath.c_str());
     const bool existed = attrs != INVALID_FILE_ATTRIBUTES;
     if (existed && (attrs & FILE_ATTRIBUTE_DIRECTORY))
@@ -271,6 +364,86 @@ void remove_staged(const StagedFile& staged) { DeleteFileW(staged.temp.c_str());
 
 #else
 
+namespace {
+
+WriteResult open_direct(const std::string& path, std::string_view text, const char* option,
+                        StagedFile& staged)
+{
+    // Without waiting: a pipe that no program reads would block forever.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        const int err = errno;
+        if (err == ENXIO)
+            return failure("cannot write " + quoted(path) +
+                           ": no program is reading from the pipe; start the reader first or "
+                           "choose another " + option);
+        return failure("cannot write " + quoted(path) + ": " + reason_of(err) +
+                       "; choose another " + option);
+    }
+    // Once open, wait for a slow reader like any other writer.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags == -1 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1) {
+        const int err = errno;
+        ::close(fd);
+        return failure("cannot write " + quoted(path) + ": " + reason_of(err) +
+                       "; choose another " + option);
+    }
+    staged = {};
+    staged.path = path;
+    staged.fd = fd;
+    staged.direct = true;
+    staged.text = text;
+    return {};
+}
+
+std::optional<std::string> write_direct(StagedFile& staged)
+{
+    for (std::size_t done = 0; done < staged.text.size();) {
+        const ssize_t n =
+            ::write(staged.fd, staged.text.data() + done, std::min(kChunk, staged.text.size() - done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return reason_of(errno);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return std::nullopt;
+}
+
+void close_direct(StagedFile& staged)
+{
+    if (staged.fd >= 0)
+        ::close(staged.fd);
+    staged.fd = -1;
+}
+
+// Where a file that may not exist yet would be: its folder's real path and
+// its name ("p.svg" and "./p.svg" alike).
+std::string place_of(const std::string& path)
+{
+    const std::size_t cut = name_start(path);
+    const std::string folder = cut == 0 ? std::string(".") : path.substr(0, cut);
+    char* real = ::realpath(folder.c_str(), nullptr);
+    if (real == nullptr)
+        return path;  // no such folder: writing there fails anyway
+    std::string place = std::string(real) + "/" + path.substr(cut);
+    std::free(real);
+    return place;
+}
+
+}  // namespace
+
+bool same_file(const std::string& a, const std::string& b)
+{
+    struct stat sa {}, sb {};
+    const bool has_a = ::stat(a.c_str(), &sa) == 0;
+    const bool has_b = ::stat(b.c_str(), &sb) == 0;
+    if (has_a && has_b)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    return has_a == has_b && place_of(a) == place_of(b);
+}
+
 WriteResult stage_file(const std::string& path, std::string_view text, const char* option,
                        StagedFile& staged)
 {
@@ -286,13 +459,12 @@ WriteResult stage_file(const std::string& path, std::string_view text, const cha
     if (existed) {
         if (S_ISDIR(st.st_mode))
             return failure(std::string(option) + " " + quoted(path) + " is a folder; give a file name");
-        // Renaming over a device or a pipe would replace it, not write to it.
+        // Renaming over a pipe or a device would replace it, not write to it.
+        if (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode))
+            return open_direct(path, text, option, staged);
         if (!S_ISREG(st.st_mode))
             return failure(std::string(option) + " " + quoted(path) +
-                           " is not a regular file; give a file name" +
-                           (std::string_view(option) == "--output"
-                                ? ", or leave out --output to write to standard output"
-                                : ""));
+                           " is not a file, a pipe or a character device; give a file name");
         if (::access(path.c_str(), W_OK) != 0)
             return failure("cannot write " + quoted(path) + ": " + reason_of(errno) +
                            "; make it writable or choose another " + option);
@@ -361,6 +533,14 @@ void remove_staged(const StagedFile& staged) { ::unlink(staged.temp.c_str()); }
 
 WriteResult commit_file(StagedFile& staged)
 {
+    if (staged.direct) {
+        std::optional<std::string> reason = write_direct(staged);
+        close_direct(staged);
+        staged.direct = false;
+        if (reason)
+            return failure("cannot write " + quoted(staged.path) + ": " + *reason);
+        return {};
+    }
     if (staged.temp.empty())
         return {};
     if (auto reason = move_over(staged)) {
@@ -373,6 +553,9 @@ WriteResult commit_file(StagedFile& staged)
 
 void discard_file(StagedFile& staged)
 {
+    if (staged.direct)
+        close_direct(staged);
+    staged.direct = false;
     if (!staged.temp.empty())
         remove_staged(staged);
     staged.temp.clear();

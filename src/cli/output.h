@@ -19,25 +19,37 @@ WriteResult write_stream(std::FILE* stream, std::string_view text, const char* w
 // Writes `text` to standard output, byte for byte (binary mode on Windows).
 WriteResult write_stdout(std::string_view text);
 
-// A file written beside its destination, not yet in its place.
+// A file written beside its destination, not yet in its place; or a pipe or
+// a device, opened and written only when committed.
 struct StagedFile {
     std::string path;  // as given, for messages
 #ifdef _WIN32
     std::wstring temp, target;
+    void* handle = nullptr;  // direct: the open pipe or device
 #else
     std::string temp, target;
+    int fd = -1;  // direct: the open pipe or device
 #endif
     bool existed = false;
+    bool direct = false;
+    std::string_view text;  // direct: what commit_file writes; must outlive it
 };
 
 // Replacing a file in two steps, so several files can be written whole or
 // not at all: stage_file writes `text` (complete and flushed) to a new file
 // beside `path` (UTF-8); commit_file renames it over `path`; discard_file
 // removes it. `option` names the destination's option in messages.
+// A pipe or a character device (/dev/null, NUL on Windows) cannot be
+// replaced: stage_file opens it (refusing a pipe nobody reads instead of
+// waiting) and commit_file writes `text` into it.
 WriteResult stage_file(const std::string& path, std::string_view text, const char* option,
                        StagedFile& staged);
 WriteResult commit_file(StagedFile& staged);
 void discard_file(StagedFile& staged);
+
+// Whether two names given for files name the same file: the same file when
+// both exist, otherwise the same place (on Windows in any letter case).
+bool same_file(const std::string& a, const std::string& b);
 
 // Both steps at once: `path` is either the old file or the whole new one,
 // and no temporary file is left behind.

@@ -13,6 +13,7 @@ import os
 import re
 import resource
 import signal
+import socket
 import stat
 import subprocess
 import sys
@@ -47,7 +48,8 @@ SLOW_4_X7 = b"new LevelXP[5] = {\n0,35,140,315,1073741824}"
 NORMAL_10_X100_JSON = (b'{"speed":"normal","levels":10,"multiplier":100,"curve":"quadratic",'
                        b'"limit":1073741824,'
                        b'"xp":[0,300,1200,2700,4800,7500,10800,14700,19200,24300,1073741824]}\n')
-SLOW_4_X7_CSV = b"level,xp\r\n0,0\r\n1,35\r\n2,140\r\n3,315\r\n4,1073741824\r\n"
+# Levels only: the closing entry is no level for a spreadsheet to chart.
+SLOW_4_X7_CSV = b"level,xp\r\n0,0\r\n1,35\r\n2,140\r\n3,315\r\n"
 FAST_3_X10_INC_XP = re.compile(
     rb"^// Xp: experience per level, speed fast, levels 3, multiplier 10; "
     rb"made by exptable \d+\.\d+\.\d+\n"
@@ -87,6 +89,11 @@ def over(name, args, message):
 
 
 NOT_A_NUMBER = r"is not a number; give a whole number from 0 to 2147483647"
+NEGATIVE = r"must not be negative; give a whole number from 0 to 2147483647$"
+# Written, but with a word on standard error.
+NO_LEVELS = (r"^exptable: --levels 0 gives a table with no levels, only the closing entry; "
+             r"probably not what was meant$")
+ALL_ZERO = r"^exptable: --multiplier 0 makes every level need 0 points; probably not what was meant$"
 NOT_A_NAME = r"is not a Pawn name \(a letter or _, then letters, digits or _\); give a name"
 TOO_LARGE = r"is too large; give a whole number from 0 to 2147483647"
 
@@ -101,43 +108,72 @@ CASES = [
     ok("normal_10_levels_x100", run("normal", "10", "100"), NORMAL_10_X100),
     ok("fast_21_levels_x1", run("fast", "21", "1"), FAST_21_X1),
     ok("slow_4_levels_x7", run("slow", "4", "7"), SLOW_4_X7),
-    ok("zero_levels", run("normal", "0", "100"), b"new LevelXP[1] = {\n1073741824}"),
+    ok("zero_levels", run("normal", "0", "100"), b"new LevelXP[1] = {\n1073741824}",
+       stderr=NO_LEVELS),
     ok("leading_zeros", run("fast", "0003", "010"), FAST_3_X10),
     ok("equals_form_any_order",
        ["--multiplier=10", "--levels=3", "--speed=fast"], FAST_3_X10),
     ok("last_row_exactly_the_limit", run("fast", "32768", "1"), table(1, 32768, 1)),
     # Bigger than one write: the pieces must join up exactly.
-    ok("three_million_levels_x0", run("fast", "3000000", "0"), table(1, 3000000, 0)),
+    ok("three_million_levels_x0", run("fast", "3000000", "0"), table(1, 3000000, 0),
+       stderr=ALL_ZERO),
 
     dict(name="help", args=["--help"], status=0,
-         stdout=re.compile(rb"^Usage: exptable --speed fast\|normal\|slow --levels N "
+         stdout=re.compile(rb"^Usage: exptable \[--speed fast\|normal\|slow\] --levels N "
                            rb"\(--multiplier M \| --target T\) "
                            rb"\[--curve quadratic\|linear\|power\|exponential\] \[--exponent P\] "
                            rb"\[--growth G\] \[--round D\] \[--format pawn\|inc\|json\|csv\] "
-                           rb"\[--name NAME\] \[--output FILE\] \[--plot FILE\.svg\]\r?\n"
+                           rb"\[--name NAME\] \[--semicolon\] \[--output FILE\] "
+                           rb"\[--plot FILE\.svg\]\r?\n"
                            rb"(?=.*\n  -o, --output FILE )(?=.*\n  --curve )(?=.*\n  --target T )"
                            rb"(?=.*\n  --exponent P )(?=.*\n  --growth G )(?=.*\n  --round D )"
                            rb"(?=.*--curve power --exponent)(?=.*--curve exponential --growth)"
-                           rb"(?=.*--curve linear)(?=.*--target \d)"
+                           rb"(?=.*--curve linear)(?=.*--target \d)(?=.*\n  --semicolon )"
                            rb".*Examples:.*exptable --speed", re.S)),
     dict(name="help_short", args=["-h"], status=0, stdout=re.compile(rb"^Usage: exptable ")),
     dict(name="version", args=["--version"], status=0,
          stdout=re.compile(rb"^exptable \d+\.\d+\.\d+\r?\n$")),
 
-    # Usage errors: status 2, nothing on standard output.
-    usage("no_arguments", [], r"no options given; usage: exptable --speed"),
-    usage("missing_speed", ["--levels", "3", "--multiplier", "10"],
-          r"missing --speed: give fast, normal or slow"),
-    usage("missing_levels", ["--speed", "fast", "--multiplier", "10"], r"missing --levels"),
+    # Usage errors: status 2, nothing on standard output; what is missing is
+    # named, with a pointer to --help rather than the whole usage.
+    usage("no_arguments", [], r"no options given: --levels and --multiplier \(or --target\) are "
+          r"required; see exptable --help$"),
+    usage("missing_levels", ["--speed", "fast", "--multiplier", "10"],
+          r"^exptable: --levels is required; see exptable --help$"),
     usage("missing_multiplier", ["--speed", "fast", "--levels", "3"],
-          r"missing --multiplier: give a whole number from 0 to 2147483647, or --target T"),
+          r"^exptable: --multiplier is required \(or --target, to choose it\); "
+          r"see exptable --help$"),
     usage("value_missing_at_end", ["--speed", "fast", "--levels", "3", "--multiplier"],
           r"--multiplier needs a value: a whole number from 0 to 2147483647"),
     usage("value_missing_before_option", ["--speed", "--levels", "3", "--multiplier", "1"],
           r"--speed needs a value: fast, normal or slow"),
-    usage("unknown_option", run("fast", "3", "10", "--level", "3"),
-          r"unknown option '--level'; the options are"),
-    usage("single_dash_option", ["-x"], r"unknown option '-x'"),
+    # An unknown option or value: the nearest known one, when one is near.
+    *[usage(f"unknown_option_{name}", run("fast", "3", "10", typed, "3"),
+            rf"unknown option '{typed}'; did you mean {meant}\?$")
+      for name, typed, meant in [
+          ("one_letter_short", "--level", "--levels"),
+          ("misspelt", "--multiplyer", "--multiplier"),
+          ("letters_swapped", "--lveels", "--levels"),
+          ("beginning", "--out", "--output"),
+          ("single_dash", "-levels", "--levels"),
+          ("capitals", "--LEVELS", "--levels"),
+      ]],
+    usage("unknown_option_far_from_any", run("fast", "3", "10", "--colour", "red"),
+          r"unknown option '--colour'; the options are --speed, .* and --version$"),
+    usage("single_dash_option", ["-x"], r"unknown option '-x'; the options are"),
+    *[usage(f"unknown_value_{name}", ["--levels", "3", "--multiplier", "10", *args],
+            rf"{option} '{typed}' is not a {what}; did you mean {meant}\?$")
+      for name, option, typed, what, meant, args in [
+          ("speed", "--speed", "nromal", "speed", "normal", []),
+          ("curve", "--curve", "linaer", "curve", "linear", []),
+          ("curve_beginning", "--curve", "exp", "curve", "exponential", []),
+          ("format_capitals", "--format", "JSON", "format", "json", []),
+          ("format_longer", "--format", "include", "format", "inc", []),
+          ("format_swapped", "--format", "cvs", "format", "csv", []),
+      ] for args in [[option, typed]]],
+    # Flags take no value, --help and --version included.
+    *[usage(f"{flag[2:]}_takes_no_value", [f"{flag}=yes"], rf"^exptable: {flag} takes no value$")
+      for flag in ("--help", "--version", "--semicolon")],
     usage("stray_argument", run("fast", "3", "10", "extra"), r"unexpected argument 'extra'"),
     usage("option_twice", run("fast", "3", "10", "--levels", "4"),
           r"--levels is given twice; give it once"),
@@ -145,12 +181,24 @@ CASES = [
     # Bad values: status 2, and the message names the option and what it takes.
     usage("speed_unknown", run("quick", "3", "10"),
           r"--speed 'quick' is not a speed; give fast, normal or slow"),
-    usage("speed_capitalised", run("Fast", "3", "10"), r"--speed 'Fast' is not a speed"),
+    # The speed may be left out (normal, as on the page) and is read in any case.
+    ok("speed_left_out_is_normal", ["--levels", "10", "--multiplier", "100"], NORMAL_10_X100),
+    *[ok(f"speed_in_{how}", run(typed, "3", "10"), FAST_3_X10)
+      for how, typed in [("capitals", "FAST"), ("title_case", "Fast"), ("mixed_case", "fAsT")]],
+    ok("speed_normal_title_case", run("Normal", "10", "100"), NORMAL_10_X100),
     usage("speed_empty", ["--speed=", "--levels", "3", "--multiplier", "10"],
           r"--speed '' is not a speed"),
     usage("levels_empty", ["--speed", "fast", "--levels=", "--multiplier", "10"],
           r"--levels is empty; give a whole number from 0 to 2147483647"),
-    usage("levels_negative", run("fast", "-1", "10"), r"--levels '-1' " + NOT_A_NUMBER),
+    usage("levels_negative", run("fast", "-1", "10"), r"--levels '-1' " + NEGATIVE),
+    usage("levels_negative_equals_form", ["--levels=-5", "--multiplier", "10"],
+          r"--levels '-5' " + NEGATIVE),
+    usage("multiplier_negative_too_large", run("fast", "3", "-99999999999"),
+          r"--multiplier '-99999999999' " + NEGATIVE),
+    usage("target_negative", ["--levels", "10", "--target", "-1"],
+          r"--target '-1' must not be negative; give a whole number from 1 to 1073741824$"),
+    usage("levels_minus_zero", run("fast", "-0", "10"), r"--levels '-0' " + NOT_A_NUMBER),
+    usage("levels_minus_letters", run("fast", "-5x", "10"), r"--levels '-5x' " + NOT_A_NUMBER),
     usage("levels_plus_sign", run("fast", "+5", "10"), r"--levels '\+5' " + NOT_A_NUMBER),
     usage("levels_leading_blank", run("fast", " 5", "10"), r"--levels ' 5' " + NOT_A_NUMBER),
     usage("levels_trailing_blank", run("fast", "5 ", "10"), r"--levels '5 ' " + NOT_A_NUMBER),
@@ -198,7 +246,7 @@ CASES = [
     ok("output_in_subfolder", run("fast", "21", "1", "--output", "sub/levels.pwn"), b"",
        before={"sub/": None}, files={"sub/levels.pwn": FAST_21_X1}),
     ok("output_large_table", run("fast", "3000000", "0", "--output", "levels.pwn"), b"",
-       before={"levels.pwn": OLD}, files={"levels.pwn": table(1, 3000000, 0)}),
+       before={"levels.pwn": OLD}, files={"levels.pwn": table(1, 3000000, 0)}, stderr=ALL_ZERO),
     fails("output_kept_when_over_limit", run("fast", "32769", "1", "--output", "levels.pwn"),
           r"at level 32769", before={"levels.pwn": OLD}, files={"levels.pwn": UNCHANGED}),
     fails("output_not_created_when_over_limit",
@@ -247,7 +295,7 @@ CASES = [
     usage("format_unknown", run("fast", "3", "10", "--format", "xml"),
           r"--format 'xml' is not a format; give pawn, inc, json or csv"),
     usage("format_capitalised", run("fast", "3", "10", "--format", "JSON"),
-          r"--format 'JSON' is not a format"),
+          r"--format 'JSON' is not a format; did you mean json\?$"),
     usage("format_missing_value", run("fast", "3", "10", "--format"),
           r"--format needs a value: pawn, inc, json or csv"),
     usage("name_empty", run("fast", "3", "10", "--name="), r"--name is empty"),
@@ -274,7 +322,8 @@ CASES = [
        run("fast", "3", "10", "--format", "inc", "--name", "Xp", "--plot", "curve.svg"),
        FAST_3_X10_INC_XP, files={"curve.svg": FAST_3_X10_SVG}),
     ok("plot_of_the_largest_table", run("fast", "16367998", "0", "--plot", "curve.svg"), b"",
-       files={"curve.svg": re.compile(rb"^<\?xml .{1000,200000}</svg>\n\Z", re.S)}),
+       files={"curve.svg": re.compile(rb"^<\?xml .{1000,200000}</svg>\n\Z", re.S)},
+       stderr=ALL_ZERO),
     fails("plot_and_output_kept_when_over_limit",
           run("fast", "32769", "1", "--output", "xp.pwn", "--plot", "curve.svg"),
           r"at level 32769", before={"xp.pwn": OLD, "curve.svg": OLD},
@@ -294,6 +343,14 @@ CASES = [
     usage("plot_and_output_same_file",
           run("fast", "3", "10", "--output", "same.svg", "--plot", "same.svg"),
           r"--output and --plot name the same file 'same\.svg'; give two names"),
+    # The same file by other names: compared as files, not as typed.
+    usage("plot_and_output_same_new_file_other_names",
+          run("fast", "3", "10", "--plot", "./p.svg", "-o", "p.svg"),
+          r"--output 'p\.svg' and --plot '\./p\.svg' are the same file; give two names"),
+    usage("plot_and_output_same_file_through_folder",
+          run("fast", "3", "10", "--output", "sub/../p.svg", "--plot", "p.svg"),
+          r"--output 'sub/\.\./p\.svg' and --plot 'p\.svg' are the same file",
+          before={"sub/": None, "p.svg": OLD}, files={"p.svg": UNCHANGED}),
     usage("plot_stdout_fails_writes_no_plot",
           run("fast", "3", "10", "--format", "json", "--plot", "curve.svg"),
           r"cannot write the table to standard output", stdout_path="/dev/full",
@@ -363,7 +420,7 @@ CURVE_CASES = [
     ok("exponential_hundred_percent", run("slow", "25", "6", *EXPONENTIAL, "100"),
        curve("slow", 25, 6, *EXPONENTIAL, "100")),
     ok("exponential_multiplier_0", run("slow", "100000", "0", *EXPONENTIAL, "33.3"),
-       curve("slow", 100000, 0, *EXPONENTIAL, "33.3")),
+       curve("slow", 100000, 0, *EXPONENTIAL, "33.3"), stderr=ALL_ZERO),
     ok("round_quadratic", run("normal", "10", "100", "--round", "1"),
        b"new LevelXP[11] = {\n0,300,1000,3000,5000,8000,10000,10000,20000,20000,1073741824}"),
     ok("round_9_changes_nothing", run("fast", "21", "1", "--round", "9"), FAST_21_X1),
@@ -444,7 +501,9 @@ CURVE_CASES = [
     usage("growth_above_range", run("fast", "3", "1", *EXPONENTIAL, "100.1"),
           r"--growth '100\.1' is too large; give a number from 1\.0 to 100\.0"),
     usage("growth_negative", run("fast", "3", "1", *EXPONENTIAL, "-5"),
-          r"--growth '-5' is not such a number"),
+          r"--growth '-5' must not be negative; give a number from 1\.0 to 100\.0"),
+    usage("exponent_negative_decimal", run("fast", "3", "1", *POWER, "-2.5"),
+          r"--exponent '-2\.5' must not be negative; give a number from 1\.0 to 4\.0"),
     usage("round_zero", run("fast", "3", "1", "--round", "0"), r"--round '0' is too small; give a whole number from 1 to 9"),
     usage("round_ten", run("fast", "3", "1", "--round", "10"), r"--round '10' is too large"),
     usage("curve_value_kept_file", run("fast", "3", "1", *POWER, "9", "--output", "xp.pwn"),
@@ -463,6 +522,69 @@ CURVE_CASES = [
 ]
 
 
+# --semicolon: the window's array ends in "}"; scripts with #pragma semicolon 1
+# want "};". Off by default, a no-op for the include, refused for the others.
+SEMICOLON_CASES = [
+    ok("semicolon_ends_the_array", run("fast", "3", "10", "--semicolon"), FAST_3_X10 + b";"),
+    ok("semicolon_named_to_file", run("fast", "21", "1", "--name", "Xp", "--semicolon", "-o", "x.pwn"),
+       b"", files={"x.pwn": FAST_21_X1.replace(b"LevelXP", b"Xp") + b";"}),
+    ok("semicolon_include_unchanged",
+       run("fast", "3", "10", "--format", "inc", "--name", "Xp", "--semicolon"), FAST_3_X10_INC_XP),
+    # Asks for the table: with --plot both are written.
+    ok("semicolon_with_plot", run("fast", "3", "10", "--semicolon", "--plot", "c.svg"),
+       FAST_3_X10 + b";", files={"c.svg": FAST_3_X10_SVG}),
+    *[usage(f"semicolon_refused_for_{form}", run("fast", "3", "10", "--format", form, "--semicolon"),
+            rf"--semicolon is only for the Pawn array \(--format pawn; the include always has it\), "
+            rf"not --format {form}$")
+      for form in ("json", "csv")],
+]
+
+# Tables written with a word on standard error: nothing to look up in them.
+EMPTY_CASES = [
+    ok("warn_one_level", run("slow", "1", "7"), b"new LevelXP[2] = {\n0,1073741824}",
+       stderr=r"^exptable: --levels 1 gives a table of level 0 alone, which always needs 0 points; "
+              r"probably not what was meant$"),
+    ok("warn_multiplier_0_to_file", run("normal", "5", "0", "-o", "z.pwn"), b"",
+       files={"z.pwn": b"new LevelXP[6] = {\n0,0,0,0,0,1073741824}"}, stderr=ALL_ZERO),
+    ok("warn_no_levels_json", run("fast", "0", "0", "--format", "json"),
+       b'{"speed":"fast","levels":0,"multiplier":0,"curve":"quadratic","limit":1073741824,'
+       b'"xp":[1073741824]}\n', stderr=NO_LEVELS),
+    ok("warn_no_levels_csv_header_only", run("fast", "0", "5", "--format", "csv"),
+       b"level,xp\r\n", stderr=NO_LEVELS),
+    ok("warn_multiplier_0_plot_alone", run("fast", "4", "0", "--plot", "c.svg"), b"",
+       files={"c.svg": re.compile(rb'data-xp="0,0 1,0 2,0 3,0"')}, stderr=ALL_ZERO),
+    # A refused table says why, and nothing more.
+    usage("no_warning_when_refused", run("fast", "0", "5", "--name", "new"),
+          r"^exptable: --name 'new' is a word Pawn keeps for itself"),
+]
+
+
+def json_zeros(levels):
+    head = (b'{"speed":"fast","levels":%d,"multiplier":0,"curve":"quadratic",'
+            b'"limit":1073741824,"xp":[' % levels)
+    return lambda: head + b"0," * levels + b"1073741824]}\n"
+
+
+# The 32 MiB budget holds for each form's own text, and the advice is the
+# most levels that fit in that form.
+BUDGET_CASES = [
+    over("csv_too_large", run("fast", "4000000", "0", "--format", "csv"),
+         r"^exptable: the table for 4000000 levels would take 42888900 bytes as CSV, more than "
+         r"the 33554432 bytes \(32 MiB\) this program builds; lower --levels to at most 3151412$"),
+    over("json_too_large", run("fast", "17000000", "0", "--format", "json"),
+         r"the table for 17000000 levels would take \d+ bytes as JSON, more than the 33554432 "
+         r"bytes \(32 MiB\) this program builds; lower --levels to at most \d+$"),
+    over("include_too_large", run("fast", "16367998", "0", "--format", "inc"),
+         r"would take \d+ bytes as an include, more than .*; lower --levels to at most \d+$"),
+    over("pawn_long_name_too_large", run("fast", "16367998", "0", "--name", "A" * 31),
+         r"the table for 16367998 levels would take 33554456 bytes, more than the 33554432 bytes "
+         r"\(32 MiB\) this program builds; lower --levels to at most 16367986$"),
+    # No line feeds: JSON holds more levels than the window's array.
+    ok("json_fits_more_than_pawn", run("fast", "16500000", "0", "--format", "json"),
+       json_zeros(16500000), stderr=ALL_ZERO),
+]
+
+
 # Linux only: file modes, links and devices.
 NATIVE_CASES = [
     ok("output_mode_follows_umask", run("fast", "3", "10", "--output", "levels.pwn"), b"",
@@ -473,13 +595,53 @@ NATIVE_CASES = [
     ok("output_through_symlink", run("fast", "3", "10", "--output", "link.pwn"), b"",
        before={"real.pwn": OLD}, symlinks={"link.pwn": "real.pwn"},
        files={"real.pwn": FAST_3_X10, "link.pwn": FAST_3_X10}),
-    usage("output_device_refused", run("fast", "3", "10", "--output", "/dev/null"),
-          r"--output '/dev/null' is not a regular file"),
+    # Pipes and devices are written to directly: no temporary file beside them.
+    ok("output_to_dev_null", run("fast", "3", "10", "--output", "/dev/null"), b""),
+    ok("output_to_dev_null_with_plot", run("fast", "3", "10", "-o", "/dev/null", "--plot", "c.svg"),
+       b"", files={"c.svg": FAST_3_X10_SVG}),
+    usage("output_to_full_device", run("fast", "3", "10", "--output", "/dev/full"),
+          r"^exptable: cannot write '/dev/full': No space left on device$"),
+    ok("output_to_pipe", run("fast", "3", "10", "--output", "pipe.pwn"), b"",
+       fifos={"pipe.pwn": FAST_3_X10}),
+    ok("plot_to_pipe", run("fast", "3", "10", "--plot", "pipe.svg"), b"",
+       fifos={"pipe.svg": FAST_3_X10_SVG}),
+    # Nobody reads: refused at once instead of waiting for ever.
+    usage("output_to_pipe_nobody_reads", run("fast", "3", "10", "--output", "pipe.pwn"),
+          r"cannot write 'pipe\.pwn': no program is reading from the pipe; start the reader "
+          r"first or choose another --output$", fifos={"pipe.pwn": None}),
+    usage("output_socket_refused", run("fast", "3", "10", "--output", "s.pwn"),
+          r"--output 's\.pwn' is not a file, a pipe or a character device", sockets=["s.pwn"]),
+    # The same file through a link, or by two names for one file.
+    usage("plot_and_output_same_file_through_symlink",
+          run("fast", "3", "10", "--output", "link.svg", "--plot", "real.svg"),
+          r"--output 'link\.svg' and --plot 'real\.svg' are the same file",
+          before={"real.svg": OLD}, symlinks={"link.svg": "real.svg"}, files={"real.svg": UNCHANGED}),
+    usage("plot_and_output_same_file_hard_link",
+          run("fast", "3", "10", "--output", "a.svg", "--plot", "b.svg"),
+          r"--output 'a\.svg' and --plot 'b\.svg' are the same file",
+          before={"a.svg": OLD}, hardlinks={"b.svg": "a.svg"}, files={"a.svg": UNCHANGED}),
+    # Letter case makes two files here.
+    ok("plot_and_output_differ_in_case", run("fast", "3", "10", "-o", "C.svg", "--plot", "c.svg"),
+       b"", files={"C.svg": FAST_3_X10, "c.svg": FAST_3_X10_SVG}),
+]
+
+# Windows only: its devices and its names.
+WINDOWS_CASES = [
+    ok("output_to_nul", run("fast", "3", "10", "--output", "NUL"), b""),
+    ok("output_to_nul_with_plot", run("fast", "3", "10", "-o", "nul", "--plot", "c.svg"), b"",
+       files={"c.svg": FAST_3_X10_SVG}),
+    usage("plot_and_output_same_file_in_other_case",
+          run("fast", "3", "10", "-o", "C.svg", "--plot", "c.SVG"),
+          r"--output 'C\.svg' and --plot 'c\.SVG' are the same file; give two names"),
+    usage("plot_and_output_same_file_backslash",
+          run("fast", "3", "10", "-o", "sub\\..\\p.svg", "--plot", "P.svg"),
+          r"are the same file", before={"sub/": None, "p.svg": OLD}, files={"p.svg": UNCHANGED}),
 ]
 
 
 def cases_for(windows):
-    return CASES + CURVE_CASES + ([] if windows else NATIVE_CASES)
+    return (CASES + CURVE_CASES + SEMICOLON_CASES + EMPTY_CASES + BUDGET_CASES +
+            (WINDOWS_CASES if windows else NATIVE_CASES))
 
 
 def prepare(folder, case):
@@ -492,6 +654,13 @@ def prepare(folder, case):
                 f.write(content)
     for name, target in case.get("symlinks", {}).items():
         os.symlink(target, os.path.join(folder, name))
+    for name, target in case.get("hardlinks", {}).items():
+        os.link(os.path.join(folder, target), os.path.join(folder, name))
+    for name in case.get("fifos", {}):
+        os.mkfifo(os.path.join(folder, name))
+    for name in case.get("sockets", []):
+        with socket.socket(socket.AF_UNIX) as s:
+            s.bind(os.path.join(folder, name))
     for name, mode in case.get("chmod", {}).items():
         os.chmod(os.path.join(folder, name), mode)
     for name in case.get("read_only", []):
@@ -507,6 +676,8 @@ def snapshot(folder):
             rel = os.path.relpath(path, folder).replace(os.sep, "/")
             if os.path.isdir(path) and not os.path.islink(path):
                 found[rel + "/"] = None
+            elif not stat.S_ISREG(os.stat(path).st_mode):
+                found[rel] = b"(a pipe or socket, still there)"  # opening would wait
             else:
                 with open(path, "rb") as f:
                     found[rel] = f.read()
@@ -605,6 +776,11 @@ def run_case(case, program, windows):
                 size = case["file_size_limit"]
                 resource.setrlimit(resource.RLIMIT_FSIZE, (size, size))
 
+        # A reader for each pipe that should get the table. Reading and
+        # writing, it never waits for the program, nor the program for it.
+        readers = {name: os.open(os.path.join(folder, name), os.O_RDWR | os.O_NONBLOCK)
+                   for name, content in case.get("fifos", {}).items() if content is not None}
+
         stdout_file = open(case["stdout_path"], "wb") if "stdout_path" in case else None
         try:
             proc = subprocess.run(program + case["args"], cwd=folder, timeout=120,
@@ -618,6 +794,17 @@ def run_case(case, program, windows):
             proc.stdout = b""
 
         failures = []
+        for name, fd in readers.items():
+            got = b""
+            try:
+                while chunk := os.read(fd, 1 << 16):
+                    got += chunk
+            except BlockingIOError:
+                pass
+            os.close(fd)
+            expected = case["fifos"][name]
+            if not (expected.search(got) if isinstance(expected, re.Pattern) else got == expected):
+                failures.append(f"pipe {name} got {len(got)} bytes, starting {got[:80]!r}")
         check(case, folder, before, proc, failures)
         if case.get("advice") and not failures:
             check_advice(case, program, folder, proc, failures)

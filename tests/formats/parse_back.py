@@ -69,7 +69,8 @@ def check(program, speed, levels, multiplier, *shape):
     raw = exptable(program, speed, levels, multiplier, *shape, "--format", "csv").decode()
     rows = list(csv.reader(io.StringIO(raw, newline="")))
     assert rows[0] == ["level", "xp"], f"{where}: csv header"
-    assert [[int(a), int(b)] for a, b in rows[1:]] == [[i, v] for i, v in enumerate(expected)], \
+    # Levels only: the closing entry is no level.
+    assert [[int(a), int(b)] for a, b in rows[1:]] == [[i, v] for i, v in enumerate(expected[:-1])], \
         f"{where}: csv"
 
     with tempfile.TemporaryDirectory() as folder:

@@ -37,6 +37,12 @@ TEST_P(FormatTextTest, MatchesByteForByte)
     EXPECT_EQ(r.text_size, out.size()) << "the size worked out before writing must be exact";
 }
 
+TableRequest with_semicolon(TableRequest r)
+{
+    r.semicolon = true;
+    return r;
+}
+
 constexpr char kFast21[] =
     "0,1,4,9,16,25,36,49,64,81,100,121,144,169,196,225,256,289,324,361,\n"
     "400,1073741824";
@@ -85,13 +91,17 @@ const FormatCase kFormatTexts[] = {
     {"json_multiplier_zero_ignores_name", {{kSlow, 2, 0}, Format::Json, "Other"},
      "{\"speed\":\"slow\",\"levels\":2,\"multiplier\":0,\"curve\":\"quadratic\",\"limit\":1073741824,"
      "\"xp\":[0,0,1073741824]}\n"},
+    // CSV holds the levels only: the closing entry is no level to chart.
     {"csv_slow", {{kSlow, 4, 7}, Format::Csv},
-     "level,xp\r\n0,0\r\n1,35\r\n2,140\r\n3,315\r\n4,1073741824\r\n"},
-    {"csv_zero_levels", {{kNormal, 0, 9}, Format::Csv}, "level,xp\r\n0,1073741824\r\n"},
+     "level,xp\r\n0,0\r\n1,35\r\n2,140\r\n3,315\r\n"},
+    {"csv_zero_levels", {{kNormal, 0, 9}, Format::Csv}, "level,xp\r\n"},
     // Level numbers cross a decade (9 -> 10) as the values do.
     {"csv_eleven_levels_x0", {{kFast, 11, 0}, Format::Csv},
      "level,xp\r\n0,0\r\n1,0\r\n2,0\r\n3,0\r\n4,0\r\n5,0\r\n6,0\r\n7,0\r\n8,0\r\n9,0\r\n"
-     "10,0\r\n11,1073741824\r\n"},
+     "10,0\r\n"},
+    // The window writes no semicolon; the include always has one.
+    {"pawn_semicolon", {with_semicolon({kSlow, 4, 7})},
+     "new LevelXP[5] = {\n0,35,140,315,1073741824};"},
 };
 INSTANTIATE_TEST_SUITE_P(Examples, FormatTextTest, ::testing::ValuesIn(kFormatTexts),
                          CaseName());
@@ -108,9 +118,10 @@ TEST(FormatText, NineteenToTwentyOneLevelsInEveryForm)
         const std::string entries = pawn.substr(pawn.find('{') + 1);
         EXPECT_EQ(inc.substr(inc.find("] = {") + 5, entries.size() + 2),
                   entries.substr(0, entries.size() - 1) + "};\n");
-        EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), levels + 2);
+        EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), levels + 1);
         EXPECT_EQ(csv.substr(csv.rfind('\n', csv.size() - 2) + 1),
-                  std::to_string(levels) + ",1073741824\r\n");
+                  std::to_string(levels - 1) + "," + std::to_string((levels - 1) * (levels - 1)) +
+                      "\r\n");
         EXPECT_NE(json.find(",\"xp\":[0,1,4,"), std::string::npos);
         if (levels == 21) {
             EXPECT_EQ(entries, "\n" + std::string(kFast21) + "}");
@@ -118,44 +129,106 @@ TEST(FormatText, NineteenToTwentyOneLevelsInEveryForm)
     }
 }
 
-// ---- Refusals are the same whatever the form --------------------------------
+// ---- Refusals: the same rows whatever the form -------------------------------
 
-TEST(FormatRefusals, EveryFormRefusesWhatThePawnTableRefuses)
+constexpr Format kForms[] = {Format::Pawn, Format::Include, Format::Json, Format::Csv};
+
+TEST(FormatRefusals, EveryFormRefusesTheRowsThePawnTableRefuses)
 {
     const struct {
         const char* why;
         TableRequest request;
-        std::uint64_t budget;
     } refused[] = {
-        {"over the limit", {kFast, 32769, 1}, kTextBudget},
-        {"wrapping multiplier", {kSlow, 1, 858993460}, kTextBudget},
-        {"over the budget", {kFast, 3, 10}, 37},
-        {"over the default budget", {kFast, 16367999, 0}, kTextBudget},
-        {"unknown speed", {0, 3, 10}, kTextBudget},
-        {"negative levels", {kFast, -1, 10}, kTextBudget},
+        {"over the limit", {kFast, 32769, 1}},
+        {"wrapping multiplier", {kSlow, 1, 858993460}},
+        {"unknown speed", {0, 3, 10}},
+        {"negative levels", {kFast, -1, 10}},
     };
     for (const auto& c : refused) {
         std::string pawn = "kept";
-        const TableResult expected = build_table(c.request, pawn, c.budget);
+        const TableResult expected = build_table(c.request, pawn);
         ASSERT_NE(expected.status, TableStatus::Built) << c.why;
-        for (Format f : {Format::Pawn, Format::Include, Format::Json, Format::Csv}) {
+        for (Format f : kForms) {
             std::string out = "kept";
-            const TableResult r = build_text({c.request, f, "Other"}, out, c.budget);
+            const TableResult r = build_text({c.request, f, "Other"}, out);
             EXPECT_EQ(r.status, expected.status) << c.why << " as " << format_name(f);
             EXPECT_EQ(r.failed_level, expected.failed_level) << c.why << " as " << format_name(f);
             EXPECT_EQ(out, "kept") << c.why << " as " << format_name(f);
+            EXPECT_EQ(check_text({c.request, f, "Other"}).status, expected.status) << c.why;
         }
     }
 }
 
-TEST(FormatRefusals, BudgetIsCountedOnTheWindowTextWhateverTheName)
+// ---- The text budget, counted on each form's own text -------------------------
+
+// The size worked out before writing is exact, the name included: a budget
+// of that size builds the text, one byte less refuses it (telling the
+// size), and check_text says the same without building anything.
+TEST(FormatBudget, EachFormFitsExactlyItsOwnSize)
 {
-    // 38 bytes with "LevelXP"; a longer name must not change what fits.
-    std::string out;
-    EXPECT_EQ(build_text({{kFast, 3, 10}, Format::Pawn, "AMuchLongerArrayName"}, out, 38).status,
-              TableStatus::Built);
-    EXPECT_EQ(out, "new AMuchLongerArrayName[4] = {\n0,10,40,1073741824}");
-    EXPECT_EQ(build_text({{kFast, 3, 10}, Format::Csv}, out, 37).status, TableStatus::TooLarge);
+    const TableRequest requests[] = {{kFast, 0, 5},  {kNormal, 1, 7},    {kFast, 20, 1},
+                                     {kFast, 21, 1}, {kSlow, 1000, 3},   {kFast, 5000, 0},
+                                     with_semicolon({kNormal, 10, 100})};
+    for (const TableRequest& request : requests)
+        for (Format f : kForms)
+            for (const char* name : {"LevelXP", "AMuchLongerArrayName"}) {
+                const TextRequest t{request, f, name};
+                const std::string what = std::string(format_name(f)) + " " + name + " levels " +
+                                         std::to_string(request.levels);
+                std::string out;
+                ASSERT_EQ(build_text(t, out, UINT64_MAX).status, TableStatus::Built) << what;
+                const TableResult fits = check_text(t, out.size());
+                EXPECT_EQ(fits.status, TableStatus::Built) << what;
+                EXPECT_EQ(fits.text_size, out.size()) << what;
+                std::string kept = "kept";
+                const TableResult over = build_text(t, kept, out.size() - 1);
+                EXPECT_EQ(over.status, TableStatus::TooLarge) << what;
+                EXPECT_EQ(over.text_size, out.size()) << what;
+                EXPECT_EQ(kept, "kept") << what;
+                EXPECT_EQ(check_text(t, out.size() - 1).status, TableStatus::TooLarge) << what;
+            }
+}
+
+// Against every level count in turn: the most levels that fit in each form.
+TEST(FormatBudget, MostFittingLevelsInEachForm)
+{
+    for (const TableRequest& request : {TableRequest{kFast, 400, 0}, TableRequest{kSlow, 400, 3}})
+        for (Format f : kForms) {
+            TextRequest t{request, f};
+            t.table.levels = 150;
+            const std::uint64_t budget = check_text(t).text_size + 5;
+            std::int32_t most = -1;
+            for (std::int32_t levels = 0; levels <= request.levels; ++levels) {
+                t.table.levels = levels;
+                if (check_text(t, budget).status == TableStatus::Built) {
+                    EXPECT_EQ(most, levels - 1) << format_name(f) << ": fits again at " << levels;
+                    most = levels;
+                }
+            }
+            ASSERT_GE(most, 150);
+            EXPECT_EQ(max_fitting_text_levels({request, f}, budget), most) << format_name(f);
+        }
+}
+
+TEST(FormatBudget, DefaultBudgetAtMultiplierZero)
+{
+    const TableRequest all{kFast, 2147483647, 0};
+    // The window's array: what the core alone says.
+    EXPECT_EQ(max_fitting_text_levels({all}), 16367998);
+    EXPECT_EQ(max_fitting_text_levels({all}), max_fitting_levels(all));
+    // JSON has no line feeds and fits more; CSV's level numbers fit far fewer
+    // (it was once counted as the array, and a 16-million-level CSV took 180 MB).
+    EXPECT_GT(max_fitting_text_levels({all, Format::Json}), 16367998);
+    EXPECT_LT(max_fitting_text_levels({all, Format::Csv}), 3200000);
+    for (Format f : kForms) {
+        TextRequest t{all, f};
+        t.table.levels = max_fitting_text_levels(t);
+        const TableResult fits = check_text(t);
+        EXPECT_EQ(fits.status, TableStatus::Built) << format_name(f);
+        EXPECT_LE(fits.text_size, kTextBudget) << format_name(f);
+        ++t.table.levels;
+        EXPECT_EQ(check_text(t).status, TableStatus::TooLarge) << format_name(f);
+    }
 }
 
 TEST(FormatRefusals, BadNameBuildsNothing)

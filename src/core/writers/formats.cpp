@@ -97,7 +97,8 @@ std::string include_head(const TextRequest& r, std::uint64_t levels)
 
 // The array's end, then the functions that look a level up in it.
 std::string include_tail(const TextRequest& r) { return "};\n" + pawn_lookup_functions(r.name); }
-std::string pawn_tail(const TextRequest&) { return "}"; }
+// The window writes no semicolon; scripts with `#pragma semicolon 1` ask for one.
+std::string pawn_tail(const TextRequest& r) { return r.table.semicolon ? "};" : "}"; }
 std::string json_tail(const TextRequest&) { return "]}\n"; }
 std::string csv_tail(const TextRequest&) { return ""; }
 
@@ -132,13 +133,13 @@ char* write_json_rows(char* p, char* end, const Rows& rows)
     return put(p, kClosing);
 }
 
-// RFC 4180: CRLF after every record.
+// RFC 4180: CRLF after every record. Levels 0..levels-1 only: the closing
+// entry is the array's cap, not a level, and would spoil a spreadsheet's chart.
 std::string csv_head(const TextRequest&, std::uint64_t) { return "level,xp\r\n"; }
 
 std::uint64_t csv_rows_size(const Rows& rows) noexcept
 {
-    return count_digits(rows.levels + 1) + rows.digits + 3 * (rows.levels + 1) +
-           (sizeof kClosing - 1);
+    return count_digits(rows.levels) + rows.digits + 3 * rows.levels;
 }
 
 char* write_csv_rows(char* p, char* end, const Rows& rows)
@@ -149,10 +150,7 @@ char* write_csv_rows(char* p, char* end, const Rows& rows)
         p = std::to_chars(p, end, rows.at(i)).ptr;
         p = put(p, "\r\n");
     }
-    p = std::to_chars(p, end, rows.levels).ptr;
-    *p++ = ',';
-    p = put(p, kClosing);
-    return put(p, "\r\n");
+    return p;
 }
 
 Writer writer_for(Format format) noexcept
@@ -196,45 +194,91 @@ NameStatus check_array_name(std::string_view name, Format format) noexcept
     if (std::find(std::begin(kPawnReserved), std::end(kPawnReserved), name) !=
         std::end(kPawnReserved))
         return NameStatus::Keyword;
+// check_rows counts the window's array, which has a line feed every 20
+// entries that JSON lacks: asked with that much room it refuses no form that
+// fits, and the form's own size decides.
+std::uint64_t with_room(std::uint64_t budget) noexcept
+{
+    const std::uint64_t room = budget / kPerLine + 1024;
+    return budget > UINT64_MAX - room ? UINT64_MAX : budget + room;
+}
+
+// The outcome for this form, with its exact size, and the head and tail it
+// then writes.
+TableResult measure(const TextRequest& request, Rows& rows, std::uint64_t budget,
+                    std::string& head, std::string& tail)
+{
+    if (uses_name(request.format) &&
+        check_array_name(request.name, request.format) != NameStatus::Ok)
+        return {TableStatus::BadRequest};
+    TableResult result = check_rows(request.table, rows, with_room(budget));
+    // A walk that ran out of room stopped early: its size is a lower bound.
+    if (result.status != TableStatus::Built &&
+        (result.status != TableStatus::TooLarge || rows.in_order))
+        return result;
+    const Writer writer = writer_for(request.format);
+    head = writer.head(request, rows.levels);
+    tail = writer.tail(request);
+    result.text_size = head.size() + writer.rows_size(rows) + tail.size();
+    result.status = result.text_size > budget ? TableStatus::TooLarge : TableStatus::Built;
+    if (result.status == TableStatus::TooLarge)
+        result.rows_checked = 0;
+    return result;
+}
+
     if (format == Format::Include && name.size() > kIncludeNameMax)
         return NameStatus::TooLongForInclude;
     return NameStatus::Ok;
 }
 
+TableResult check_text(const TextRequest& request, std::uint64_t budget)
+{
+    Rows rows(request.table);
+    std::string head, tail;
+    return measure(request, rows, budget, head, tail);
+}
+
+std::int32_t max_fitting_text_levels(const TextRequest& request, std::uint64_t budget)
+{
+    // Fewer levels: fewer rows, none larger, a head no longer; the size only grows.
+    TextRequest r = request;
+    std::int64_t lo = 0, hi = request.table.levels < 0 ? 0 : request.table.levels;
+    while (lo < hi) {
+        const std::int64_t mid = lo + (hi - lo + 1) / 2;
+        r.table.levels = static_cast<std::int32_t>(mid);
+        if (check_text(r, budget).status == TableStatus::Built)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return static_cast<std::int32_t>(lo);
+}
+
 TableResult build_text(const TextRequest& request, std::string& out, std::uint64_t budget)
 {
-    if (uses_name(request.format) &&
-        check_array_name(request.name, request.format) != NameStatus::Ok)
-        return {TableStatus::BadRequest};
     Rows rows(request.table);
-    TableResult result = check_rows(request.table, rows, budget);
-    if (result.status != TableStatus::Built)
-        return result;
-
-    const std::uint64_t levels = rows.levels;
     const Writer writer = writer_for(request.format);
-
-    const std::uint64_t rows_size = writer.rows_size(rows);
     std::string text;
     std::string tail;
     std::uint64_t size = 0;
     try {
-        text = writer.head(request, levels);
-        tail = writer.tail(request);
-        size = text.size() + rows_size + tail.size();
+        result = measure(request, rows, budget, text, tail);
+        if (result.status != TableStatus::Built)
+            return result;
+        size = result.text_size;
         text.resize(static_cast<std::size_t>(size));
     } catch (const std::bad_alloc&) {
         result.status = TableStatus::TooLarge;
         result.rows_checked = 0;
         return result;
     }
-    char* p = text.data() + (size - rows_size - tail.size());
+    char* p = text.data() + (size - writer.rows_size(rows) - tail.size());
     p = writer.write_rows(p, text.data() + text.size(), rows);
     put(p, tail.data(), tail.size());
 
-    result.text_size = size;
     out.swap(text);
     return result;
 }
 
 }  // namespace xptable
+    TableResult result{TableStatus::BadRequest};

@@ -1,7 +1,8 @@
 // The table in the forms the rest of a game project uses: the Pawn array,
 // a Pawn include file, JSON and CSV. Every form holds the same entries as the
-// Pawn array (rows 0..levels-1, then the closing 1073741824), and every form
-// is refused for the same reasons.
+// Pawn array (rows 0..levels-1, then the closing 1073741824; CSV, for
+// spreadsheets, only the levels), and every form is refused for the same
+// rows; the text budget is counted on each form's own text.
 #pragma once
 
 #include "exp_table.h"
@@ -55,10 +56,21 @@ struct TextRequest {
     std::string_view version = "";         // the program's, for the include's first line
 };
 
-// Builds the text in the chosen form. Refuses exactly what build_table
-// refuses (the limit, the text budget, a bad request); a bad name, where
-// the form uses one, is a BadRequest. `out` is replaced only when the result is Built.
+// Builds the text in the chosen form. Refuses the rows build_table refuses
+// (the limit, a bad request) and a text over the budget, counted exactly on
+// this form's text as written; a bad name, where the form uses one, is a
+// BadRequest. `out` is replaced only when the result is Built.
 TableResult build_text(const TextRequest& request, std::string& out,
                        std::uint64_t budget = kTextBudget);
+
+// What build_text would return, its exact text_size included, without
+// building the text. (A TooLarge table whose rows depend on the rows before
+// stops being worked out early: its text_size is then only a lower bound.)
+TableResult check_text(const TextRequest& request, std::uint64_t budget = kTextBudget);
+
+// The most levels, up to request.table.levels, whose text in this form fits
+// the budget, for a request whose rows pass the limit.
+std::int32_t max_fitting_text_levels(const TextRequest& request,
+                                     std::uint64_t budget = kTextBudget);
 
 }  // namespace xptable
