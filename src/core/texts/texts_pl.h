@@ -177,6 +177,77 @@
     X(kWykresWykladnicza, "wykładnicza {growth}%", "exponential {growth}%")            \
     X(kWykresZaokraglenie, "cyfry znaczące: {digits}", "round {digits}")
 
+// The formula language's words: reading a formula, and why a level has no
+// exact value. {name} marks a value filled in by formula::describe and the
+// formula's refusals.
+#define XP_TEKSTY_WZORU(X)                                                             \
+    X(kWzorKolumna, "kolumna {column}: {what}", "column {column}: {what}")             \
+    X(kWzorOczekiwano, "oczekiwano {what}", "expected {what}")                         \
+    X(kWzorOperand, "liczby, nazwy lub '('", "a number, a name or '('")                \
+    X(kWzorOperatorLubKoniec, "operatora lub końca wzoru",                             \
+      "an operator or the end of the formula")                                         \
+    X(kWzorCyfraPoKropce, "cyfry po '.'", "a digit after '.'")                         \
+    X(kWzorNazwaZmiennej, "nazwy zmiennej sumy", "a name for the sum's variable")      \
+    X(kWzorNieznanaNazwa, "nieznana nazwa '{name}'; dostępne nazwy to {names}",        \
+      "unknown name '{name}'; the names are {names}")                                  \
+    X(kWzorZlaZmienna,                                                                 \
+      "'{name}' nie może być zmienną sumy (małe litery, cyfry i _, nie nazwa "         \
+      "funkcji ani level)",                                                            \
+      "'{name}' cannot be the sum's variable (lower-case letters, digits and _, not "  \
+      "level or a function's name)")                                                   \
+    X(kWzorZaDlugi, "wzór jest za długi (najwyżej {limit} znaków)",                    \
+      "the formula is too long (at most {limit} characters)")                          \
+    X(kWzorZaGleboki, "głębokość zagnieżdżenia wzoru przekracza {limit}",              \
+      "the formula nests deeper than {limit}")                                         \
+    X(kWzorBrakWartosci, "brak wartości dla levelu {level}: {what}",                   \
+      "no value at level {level}: {what}")                                             \
+    X(kWzorDzieleniePrzezZero, "dzielenie przez zero", "division by zero")             \
+    X(kWzorZeroDoUjemnej, "zero do potęgi ujemnej", "zero to a negative power")        \
+    X(kWzorUjemnaDoUlamkowej, "liczba ujemna do potęgi ułamkowej",                     \
+      "a negative number to a fractional power")                                       \
+    X(kWzorGraniceSumy, "granica sumy nie jest liczbą całkowitą",                      \
+      "a sum's bound is not a whole number")                                           \
+    X(kWzorNierozstrzygniete,                                                          \
+      "nie da się rozstrzygnąć dokładnie dla levelu {level}: {what} (nawet przy "      \
+      "{bits} bitach)",                                                                \
+      "cannot be decided exactly at level {level}: {what} (even at {bits} bits)")      \
+    X(kWzorBliskoCalkowitej, "wartość jest zbyt blisko liczby całkowitej dla {name}",  \
+      "the value is too close to a whole number for {name}")                           \
+    X(kWzorBliskoPolowki, "wartość jest zbyt blisko połówki dla round",                \
+      "the value is too close to a half for round")                                    \
+    X(kWzorBliskoPorownanie, "strony porównania są zbyt blisko siebie",                \
+      "the two sides of a comparison are too close")                                   \
+    X(kWzorBliskoWarunek, "warunek jest zbyt blisko zera",                             \
+      "a condition is too close to zero")                                              \
+    X(kWzorBliskoDzielnik, "dzielnik jest zbyt blisko zera",                           \
+      "a divisor is too close to zero")                                                \
+    X(kWzorBliskoPodstawa, "podstawa potęgi jest zbyt blisko zera",                    \
+      "a power's base is too close to zero")                                           \
+    X(kWzorBliskoGranica, "granica sumy jest zbyt blisko liczby całkowitej",           \
+      "a sum's bound is too close to a whole number")                                  \
+    X(kWzorPotegaZaDroga, "potęga ułamkowa wymagałaby zbyt długich liczb",             \
+      "a fractional power would need numbers too long to compute")                     \
+    X(kWzorWierszPolowka, "wartość wiersza jest zbyt blisko połówki",                  \
+      "the row's value is too close to a half")                                        \
+    X(kWzorWierszCalkowita, "wartość jest zbyt blisko liczby całkowitej",              \
+      "the value is too close to a whole number")                                      \
+    X(kWzorWykladnikNiewymierny,                                                       \
+      "wykładnik dla levelu {level} nie jest liczbą wymierną; takiej potęgi nie da "   \
+      "się policzyć dokładnie",                                                        \
+      "the exponent at level {level} is not a rational number; such a power cannot "   \
+      "be computed exactly")                                                           \
+    X(kWzorMianownik,                                                                  \
+      "wykładnik ułamkowy dla levelu {level} ma mianownik większy niż {limit}",        \
+      "the fractional exponent at level {level} has a denominator over {limit}")       \
+    X(kWzorLiczbaZaDluga,                                                              \
+      "dla levelu {level} liczba miałaby więcej niż około {limit} cyfr",               \
+      "at level {level} a number would have more than about {limit} digits")           \
+    X(kWzorZaDuzoPracy,                                                                \
+      "wzór wymaga zbyt wielu obliczeń na jedną tabelę (limit wyczerpany przy "        \
+      "levelu {level})",                                                               \
+      "the formula needs too much work for one table (the limit ran out at level "     \
+      "{level})")
+
 namespace teksty {
 
 // The window's: wide, Polish.
@@ -190,6 +261,7 @@ namespace utf8 {
 XP_TEKSTY(XP_NARROW)
 XP_TEKSTY_STRONY(XP_NARROW)
 XP_TEKSTY_WYKRESU(XP_NARROW)
+XP_TEKSTY_WZORU(XP_NARROW)
 #undef XP_NARROW
 }  // namespace utf8
 
@@ -199,6 +271,7 @@ namespace en {
 XP_TEKSTY(XP_NARROW)
 XP_TEKSTY_STRONY(XP_NARROW)
 XP_TEKSTY_WYKRESU(XP_NARROW)
+XP_TEKSTY_WZORU(XP_NARROW)
 #undef XP_NARROW
 }  // namespace en
 
