@@ -105,20 +105,35 @@ int read_decimal(const std::string& text, int min, int max)
     return n.status == xptable::FieldStatus::Ok && n.value >= min ? n.value : 0;
 }
 
+// A table over the limit marks the field to change: the multiplier when a
+// smaller one passes with these levels, else the levels (both when neither
+// alone is enough). The detail never offers "at most 0 levels".
 val table_failure(const xptable::TextRequest& request, const xptable::TableResult& r)
 {
     using xptable::TableStatus;
     Outcome o;
     o.field("levels");
     if (r.status == TableStatus::OverLimit) {
-        const std::int32_t most = xptable::max_passing_multiplier(request.table);
+        const std::int32_t most_multiplier = xptable::max_passing_multiplier(request.table);
+        const std::int64_t most_levels = xptable::max_passing_levels(request.table);
+        const char* detail = KEY(kSzczegolLimit);
+        if (most_multiplier > 0) {
+            o.field("multiplier");
+            if (most_levels < 1)
+                detail = KEY(kSzczegolLimitMnoznik);
+        } else if (most_levels < 1) {
+            o.set("also", val(std::string("multiplier")));
+            detail = KEY(kSzczegolLimitOba);
+        } else {
+            detail = KEY(kSzczegolLimitLevele);
+        }
         o.message(KEY(kBladTabeli))
-            .detail(most > 0 ? KEY(kSzczegolLimit) : KEY(kSzczegolLimitLevele))
+            .detail(detail)
             .param("level", r.failed_level)
             .param("value", r.failed_value)
             .param("limit", xptable::kLimit)
-            .param("levels", xptable::max_passing_levels(request.table))
-            .param("multiplier", static_cast<std::int64_t>(most));
+            .param("levels", most_levels)
+            .param("multiplier", static_cast<std::int64_t>(most_multiplier));
         // The closing entry is written as the cap, so "level N" of N levels
         // needs a word of explanation.
         if (r.failed_level == request.table.levels)
@@ -233,6 +248,9 @@ val generate(const val& fields)
         o.message(KEY(kZlaNazwa)).field("name").detail(name_detail(name_status)).param("name", name);
         return o.done();
     }
+
+    // "};" is the plain array's choice; the include always ends that way.
+    table.semicolon = *format == xptable::Format::Pawn && field(fields, "semicolon") == "1";
 
     xptable::TextRequest request;
     request.table = table;

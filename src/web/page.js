@@ -19,7 +19,29 @@
   const PLOT_MIN = 280;
   const LANG_KEY = 'exptable-lang';
   const SPEEDS = { fast: '1', normal: '2', slow: '3' };
-  const DEFAULTS = { curve: 'quadratic', format: 'pawn', name: 'LevelXP', exponent: '2.0', growth: '10.0' };
+  const DEFAULT_NAME = 'LevelXP';
+  const named = (f) => f.format === 'pawn' || f.format === 'inc';
+  // Every input of the form, in the core's order of checks: `empty` is what an
+  // address that does not name it leaves, `first` what a first visit shows
+  // (Normal Exp, 100 levels, multiplier 100: a table before anything is
+  // typed), `inUse` when the table reads it (an address names only those).
+  // A new field is a row here, an element with its id, and its reading in
+  // the binding's generate.
+  const FIELDS = [
+    { id: 'speed', empty: '0', first: SPEEDS.normal,
+      toLink: (v) => Object.keys(SPEEDS).find((k) => SPEEDS[k] === v) || '',
+      fromLink: (v) => SPEEDS[v] || '0' },
+    { id: 'levels', empty: '', first: '100', always: true },
+    { id: 'multiplier', empty: '', first: '100' },
+    { id: 'curve', empty: 'quadratic' },
+    { id: 'exponent', empty: '2.0', inUse: (f) => f.curve === 'power' },
+    { id: 'growth', empty: '10.0', inUse: (f) => f.curve === 'exponential' },
+    { id: 'round', empty: '' },
+    { id: 'target', empty: '' },
+    { id: 'format', empty: 'pawn' },
+    { id: 'name', empty: DEFAULT_NAME, inUse: named },
+    { id: 'semicolon', empty: '', inUse: (f) => f.format === 'pawn' },
+  ];
   // Detail numbers shown grouped; the others (ranges, advised counts) are
   // shown as digits to type.
   const GROUPED = new Set(['value', 'limit', 'xp', 'target', 'size']);
@@ -36,7 +58,6 @@
   let cut = null;        // the note on a cut output: { shown, total } bytes
   let tipLevel = null;   // the level the tip reads, kept across re-plots
   let geometry = null;   // the plot's x scale, read from its SVG
-  let copiedTimer = 0;
   let generation = 0;    // a plot drawn late belongs to the latest table only
 
   function fill(template, params) {
@@ -82,30 +103,61 @@
     $('previous').hidden = !(error && outcome.keptTable && shown);
   }
 
-  function say(result) {
+  // The message shows where it arose: after the field at fault, after the
+  // buttons for a failed copy, else above the table. On a phone the form is
+  // a long column, and a message above the table is out of sight.
+  let home = null;  // { parent, before }: the box's own place
+  function say(result, after) {
     outcome = result;
+    const box = $('outcome');
+    if (!home) home = { parent: box.parentNode, before: box.nextSibling };
+    if (after) {
+      if (box.previousSibling !== after) after.after(box);
+    } else if (box.parentNode !== home.parent || box.nextSibling !== home.before) {
+      home.parent.insertBefore(box, home.before);
+    }
     showOutcome();
   }
 
-  function markInvalid(id) {
+  function markInvalid(ids) {
     for (const el of document.querySelectorAll('[aria-invalid]')) el.removeAttribute('aria-invalid');
-    if (!id || !$(id)) return;
-    $(id).setAttribute('aria-invalid', 'true');
+    for (const id of ids) if ($(id)) $(id).setAttribute('aria-invalid', 'true');
+  }
+
+  // Scrolls the least that shows `first` to `last` (the field and its
+  // message), or their start when both cannot show at once.
+  function reveal(first, last) {
+    const margin = 8;
+    const top = first.getBoundingClientRect().top;
+    const bottom = last.getBoundingClientRect().bottom;
+    const room = window.innerHeight;
+    if (top >= 0 && bottom <= room) return;
+    if (top < 0 || bottom - top + 2 * margin > room) window.scrollBy(0, top - margin);
+    else window.scrollBy(0, bottom - room + margin);
   }
 
   function refuse(result) {
+    const field = result.field && $(result.field);
+    const place = field ? field.closest('.field') : null;
     // (No object spread or destructuring: the toolchain's minifier breaks them.)
-    say(Object.assign({}, result, { error: true, keptTable: true }));
-    markInvalid(result.field);
-    if (result.field && $(result.field) && !$(result.field).disabled) $(result.field).focus();
+    say(Object.assign({}, result, { error: true, keptTable: true }), place);
+    markInvalid([result.field, result.also].filter(Boolean));
+    if (!field) return;
+    if (!field.disabled) field.focus({ preventScroll: true });
+    reveal(place, $('outcome'));
   }
 
-  function flashCopied() {
+  // "Copied" stays until the next action, so it never speaks of an older one.
+  function flashCopied(key) {
     const el = $('copied');
-    el.textContent = texts.kSkopiowano;
+    el.textContent = texts[key];
     el.hidden = false;
-    clearTimeout(copiedTimer);
-    copiedTimer = setTimeout(() => { el.textContent = ''; el.hidden = true; }, 4000);
+  }
+
+  function clearCopied() {
+    const el = $('copied');
+    el.textContent = '';
+    el.hidden = true;
   }
 
   // ---- The table ----------------------------------------------------------
@@ -157,10 +209,21 @@
     }
   }
 
+  // A field's value as the core reads it: a checkbox is "1" or "".
+  function valueOf(id) {
+    const el = $(id);
+    return el.type === 'checkbox' ? (el.checked ? '1' : '') : el.value;
+  }
+
+  function setValue(id, value) {
+    const el = $(id);
+    if (el.type === 'checkbox') el.checked = value === '1';
+    else el.value = value;
+  }
+
   function readFields() {
     const fields = {};
-    for (const id of ['speed', 'levels', 'multiplier', 'curve', 'exponent', 'growth', 'round', 'target', 'format', 'name'])
-      fields[id] = $(id).value;
+    for (const f of FIELDS) fields[f.id] = valueOf(f.id);
     return fields;
   }
 
@@ -168,6 +231,7 @@
   // or format), so the core refuses them with their message, in order.
   function generate(event, options) {
     if (event) event.preventDefault();
+    clearCopied();
     const raw = options && options.raw;
     const keepAddress = !!(options && options.keepAddress);
     const fields = Object.assign(readFields(), raw);
@@ -184,10 +248,9 @@
       return;
     }
     if (fields.target !== '') $('multiplier').value = result.multiplier;
-    markInvalid(null);
-    const named = fields.format === 'pawn' || fields.format === 'inc';
+    markInvalid([]);
     current = Object.assign(current, { text, extension: result.extension,
-                base: named ? fields.name.toLowerCase() : DEFAULTS.name.toLowerCase() });
+                base: (named(fields) ? fields.name : DEFAULT_NAME).toLowerCase() });
     shown = { levels: result.levels };
     say({ message: result.message, error: false });
     showText(text);
@@ -209,22 +272,23 @@
     await navigator.clipboard.writeText(text);
   }
 
-  async function copy() {
+  async function copyText(text, done) {
+    clearCopied();
     try {
-      await writeClipboard(current.text);
-      flashCopied();
+      await writeClipboard(text);
+      flashCopied(done);
     } catch (e) {
-      say({ message: 'kSchowekBlad', error: true });
+      say({ message: 'kSchowekBlad', error: true }, $('copy').parentElement);
     }
   }
 
-  async function copyLink() {
-    try {
-      await writeClipboard(location.href);
-      flashCopied();
-    } catch (e) {
-      say({ message: 'kSchowekBlad', error: true });
-    }
+  function copy() {
+    copyText(current.text, 'kSkopiowano');
+  }
+
+  // A link to a file opens only where that file is.
+  function copyLink() {
+    copyText(location.href, location.protocol === 'file:' ? 'kSkopiowanoLinkPlik' : 'kSkopiowano');
   }
 
   function save(content, type, name) {
@@ -240,10 +304,12 @@
   }
 
   function download() {
+    clearCopied();
     save(current.text, 'text/plain', current.base + '.' + current.extension);
   }
 
   function downloadPlot() {
+    clearCopied();
     if (current.svg) save(current.svg, 'image/svg+xml', current.base + '.svg');
   }
 
@@ -396,32 +462,28 @@
   // ---- Fields shown per choice --------------------------------------------
 
   function choicesChanged() {
-    const curve = $('curve').value;
-    $('exponent-field').hidden = curve !== 'power';
-    $('growth-field').hidden = curve !== 'exponential';
-    const named = $('format').value === 'pawn' || $('format').value === 'inc';
-    $('name').disabled = !named;
-    $('name-note').hidden = named;
+    const f = readFields();
+    $('exponent-field').hidden = f.curve !== 'power';
+    $('growth-field').hidden = f.curve !== 'exponential';
+    $('name').disabled = !named(f);
+    $('name-note').hidden = named(f);
+    $('semicolon').disabled = f.format !== 'pawn';
   }
 
   // ---- The address --------------------------------------------------------
 
-  // The inputs as "#speed=normal&levels=100&multiplier=50...": only what
-  // differs from the page's defaults, enough to reopen the same table.
+  // The inputs as "#speed=normal&levels=100&multiplier=50...": the fields in
+  // use that differ from what an address leaves unnamed, enough to reopen the
+  // same table.
   function writeAddress() {
     const f = readFields();
     const p = new URLSearchParams();
-    const speed = Object.keys(SPEEDS).find((k) => SPEEDS[k] === f.speed);
-    if (speed) p.set('speed', speed);
-    p.set('levels', f.levels);
-    if (f.target === '' || f.multiplier !== '') p.set('multiplier', f.multiplier);
-    if (f.curve !== DEFAULTS.curve) p.set('curve', f.curve);
-    if (f.curve === 'power') p.set('exponent', f.exponent);
-    if (f.curve === 'exponential') p.set('growth', f.growth);
-    if (f.round !== '') p.set('round', f.round);
-    if (f.target !== '') p.set('target', f.target);
-    if (f.format !== DEFAULTS.format) p.set('format', f.format);
-    if ((f.format === 'pawn' || f.format === 'inc') && f.name !== DEFAULTS.name) p.set('name', f.name);
+    for (const field of FIELDS) {
+      if (field.inUse && !field.inUse(f)) continue;
+      if (!field.always && f[field.id] === field.empty) continue;
+      const value = field.toLink ? field.toLink(f[field.id]) : f[field.id];
+      if (value !== '' || field.always) p.set(field.id, value);
+    }
     try {
       history.replaceState(history.state, '', '#' + p.toString());
     } catch (e) {
@@ -429,39 +491,52 @@
     }
   }
 
-  // Fills the form from the address and generates; what the form cannot
-  // hold is handed to the core as typed, so its message shows.
-  function readAddress() {
+  function addressParams() {
     const hash = location.hash.replace(/^#/, '');
-    if (!hash) return false;
-    let p;
+    if (!hash) return null;
     try {
-      p = new URLSearchParams(hash);
+      return new URLSearchParams(hash);
     } catch (e) {
-      return false;
+      return null;
     }
-    const known = ['speed', 'levels', 'multiplier', 'curve', 'exponent', 'growth', 'round', 'target', 'format', 'name'];
-    if (!known.some((k) => p.has(k))) return false;
+  }
+
+  // Whether the address names a design; a first visit shows the first
+  // fields' table instead.
+  function addressNamesDesign() {
+    const p = addressParams();
+    return !!p && FIELDS.some((f) => p.has(f.id));
+  }
+
+  // Fills the form from the address and generates; what the form cannot
+  // hold is handed to the core as typed, so its message shows. A field the
+  // address does not name is left empty, as the window starts.
+  function readAddress() {
+    if (!addressNamesDesign()) return false;
+    const p = addressParams();
     const raw = {};
-    const choose = (id, value) => {
-      const ok = [...$(id).options].some((o) => o.value === value && !o.disabled);
-      if (ok) $(id).value = value;
-      else raw[id] = value;
-    };
-    if (p.has('speed')) {
-      const v = SPEEDS[p.get('speed')];
-      $('speed').value = v || '0';
+    for (const f of FIELDS) {
+      const given = p.has(f.id) ? p.get(f.id).slice(0, 64) : null;
+      let value = given === null ? f.empty : given;
+      if (f.fromLink) value = given === null ? f.empty : f.fromLink(given);
+      const el = $(f.id);
+      if (el.tagName === 'SELECT' && !f.fromLink &&
+          ![...el.options].some((o) => o.value === value && !o.disabled)) {
+        raw[f.id] = value;
+        value = f.empty;
+      }
+      setValue(f.id, value);
     }
-    choose('curve', p.has('curve') ? p.get('curve') : DEFAULTS.curve);
-    choose('format', p.has('format') ? p.get('format') : DEFAULTS.format);
-    for (const id of ['levels', 'multiplier', 'round', 'target'])
-      $(id).value = (p.get(id) || '').slice(0, 64);
-    $('exponent').value = p.has('exponent') ? p.get('exponent').slice(0, 64) : DEFAULTS.exponent;
-    $('growth').value = p.has('growth') ? p.get('growth').slice(0, 64) : DEFAULTS.growth;
-    $('name').value = p.has('name') ? p.get('name').slice(0, 64) : DEFAULTS.name;
     choicesChanged();
     generate(null, { raw, keepAddress: true });
     return true;
+  }
+
+  // A first visit: the first fields' table, the address left clean.
+  function showFirstTable() {
+    for (const f of FIELDS) setValue(f.id, 'first' in f ? f.first : f.empty);
+    choicesChanged();
+    generate(null, { keepAddress: true });
   }
 
   // ---- Language -----------------------------------------------------------
@@ -516,13 +591,11 @@
     $('plot').setAttribute('aria-label', texts.kWykres);
     showOutcome();
     showNote();
-    if (!$('copied').hidden) $('copied').textContent = texts.kSkopiowano;
     if (shown && current.svg) drawPlot();
   }
 
   function start() {
     useLanguage(firstLanguage());
-    $('copied').textContent = '';
     $('form').addEventListener('submit', generate);
     $('copy').addEventListener('click', copy);
     $('download').addEventListener('click', download);
@@ -531,6 +604,7 @@
     $('curve').addEventListener('change', choicesChanged);
     $('format').addEventListener('change', choicesChanged);
     $('lang').addEventListener('change', () => {
+      clearCopied();
       remember($('lang').value);
       useLanguage($('lang').value);
     });
@@ -540,11 +614,14 @@
     plot.addEventListener('keydown', plotKey);
     window.addEventListener('resize', resized);
     window.addEventListener('hashchange', readAddress);
+    // Any change to the form is an action: "Copied" no longer applies.
+    $('form').addEventListener('input', clearCopied);
+    $('form').addEventListener('change', clearCopied);
     choicesChanged();
     $('controls').disabled = false;
     for (const id of ['copy', 'download', 'link']) $(id).disabled = false;
+    if (!readAddress()) showFirstTable();
     performance.mark('exptable-ready');
-    readAddress();
     document.documentElement.dataset.ready = 'true';
   }
 

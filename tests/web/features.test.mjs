@@ -3,8 +3,8 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import {
-  MSG, cliArgs, copied, downloaded, fill, generate, launch, openPage, output, plotDrawn, plotSvg, reference,
-  referenceTable,
+  MSG, cliArgs, copied, downloaded, fill, generate, launch, openBlank, openPage, output, plotDrawn, plotSvg,
+  reference, referenceTable,
 } from './harness.mjs';
 
 let browser;
@@ -17,12 +17,13 @@ const NBSP = '\u00a0';
 // core) so a broken text pipeline shows.
 const TEXTS = {
   pl: {
-    generate: 'Generuj Tabele', copy: 'Copy to Clipboard', download: 'Download', link: 'Kopiuj link',
+    generate: 'Generuj Tabele', copy: 'Copy to Clipboard', download: 'Pobierz', link: 'Kopiuj link',
     'download-plot': 'Pobierz wykres (SVG)', 'label[for=levels]': 'Ile leveli', 'label[for=speed]': 'Rodzaj bicia expa',
     'label[for=curve]': 'Krzywa', 'label[for=lang]': 'Język', 'label[for=target]': 'Exp ostatniego levelu',
     '#curve option[value=power]': 'Potęgowa', '#curve option[value=exponential]': 'Wykładnicza',
     'label[for=exponent]': 'WykładnikOd 1.0 do 4.0', 'label[for=growth]': 'Wzrost na level (%)Od 1.0 do 100.0',
     'label[for=round]': 'Cyfry znacząceOd 1 do 9, puste: bez zaokrąglania',
+    'label[for=semicolon]': 'Średnik na końcu tablicy (};)',
   },
   en: {
     generate: 'Generate Table', copy: 'Copy to Clipboard', download: 'Download', link: 'Copy link',
@@ -31,6 +32,7 @@ const TEXTS = {
     '#curve option[value=power]': 'Power', '#curve option[value=exponential]': 'Exponential',
     'label[for=exponent]': 'Exponent1.0 to 4.0', 'label[for=growth]': 'Growth per level (%)1.0 to 100.0',
     'label[for=round]': 'Significant digits1 to 9, empty: no rounding',
+    'label[for=semicolon]': 'Semicolon after the array (};)',
   },
 };
 const MSG_EN = {
@@ -75,8 +77,12 @@ describe('two languages', () => {
       assert.equal(await page.getAttribute('html', 'lang'), c.lang);
       assert.equal(await page.inputValue('#lang'), c.lang);
       assert.deepEqual(await textsOf(page, c.lang), TEXTS[c.lang]);
-      await page.click('#generate');
-      assert.equal(await page.textContent('#message'), c.lang === 'pl' ? MSG.noSpeed : MSG_EN.noSpeed);
+      // ?lang leaves the first table in place.
+      assert.equal(await page.textContent('#message'), c.lang === 'pl' ? MSG.ready : MSG_EN.ready);
+      assert.equal(await output(page), referenceTable('normal', '100', '100').toString('latin1'));
+      const blank = await openBlank(browser, { locale: c.locale, query: c.query ?? '' });
+      assert.equal(await blank.textContent('#message'), c.lang === 'pl' ? MSG.noSpeed : MSG_EN.noSpeed);
+      await blank.context().close();
       assert.deepEqual(page.errors, []);
       await page.context().close();
     });
@@ -88,7 +94,7 @@ describe('two languages', () => {
     assert.equal(await generate(page, fields), MSG.ready);
     const table = await output(page);
     assert.match(await page.textContent('#note'), /^Pole pokazuje/);
-    assert.match(await plotSvg(page), /ilość leveli: 32\u00a0768, mnożnik: 0/);
+    assert.match(await plotSvg(page), /liczba leveli: 32\u00a0768, mnożnik: 0/);
     await generate(page, { speed: 'slow', levels: '100', multiplier: '100000', format: 'pawn' });
     assert.equal(await page.textContent('#message'), MSG.overLimit);
     assert.match(await page.textContent('#detail'), /^Level 47 potrzebuje 1\u00a0104\u00a0500\u00a0000 expa/);
@@ -277,7 +283,9 @@ describe('links that keep a design', () => {
     assert.equal(await page.evaluate(() => history.length), length);
     assert.match(await page.evaluate(() => location.hash), /levels=7/);
     await page.click('#link');
-    await page.waitForFunction(() => document.getElementById('copied').textContent === 'Skopiowano');
+    // Opened from a file, so the link says where it opens.
+    await page.waitForFunction(() => document.getElementById('copied').textContent.startsWith('Skopiowano.'));
+    assert.match(await page.textContent('#copied'), /otworzy się tylko na tym komputerze/);
     assert.equal(await page.evaluate(() => navigator.clipboard.readText()), await page.evaluate(() => location.href));
     await page.context().close();
   });
@@ -287,15 +295,15 @@ describe('links that keep a design', () => {
     { hash: '#speed=fast&levels=abc&multiplier=1', message: MSG.badLevels, field: 'levels', value: 'abc' },
     { hash: '#speed=fast&levels=10&multiplier=-1', message: MSG.badMultiplier, field: 'multiplier' },
     { hash: '#speed=fast&levels=10&multiplier=1&curve=cubic', message: 'Nie ma takiej krzywej', field: 'curve' },
-    { hash: '#speed=fast&levels=10&multiplier=1&curve=power&exponent=9', message: 'Wykładnik jest do niczego', field: 'exponent' },
-    { hash: '#speed=fast&levels=10&multiplier=1&curve=exponential&growth=0.5', message: 'Wzrost jest do niczego', field: 'growth' },
-    { hash: '#speed=fast&levels=10&multiplier=1&round=0', message: 'Nie poprawna ilosc cyfr', field: 'round' },
-    { hash: '#speed=fast&levels=10&target=0', message: 'Cel jest do niczego', field: 'target' },
+    { hash: '#speed=fast&levels=10&multiplier=1&curve=power&exponent=9', message: 'Niepoprawny wykładnik', field: 'exponent' },
+    { hash: '#speed=fast&levels=10&multiplier=1&curve=exponential&growth=0.5', message: 'Niepoprawny wzrost', field: 'growth' },
+    { hash: '#speed=fast&levels=10&multiplier=1&round=0', message: 'Niepoprawna liczba cyfr', field: 'round' },
+    { hash: '#speed=fast&levels=10&target=0', message: 'Niepoprawny cel', field: 'target' },
     { hash: '#speed=fast&levels=10&multiplier=1&format=xml', message: 'Nie ma takiego formatu', field: 'format' },
     { hash: '#speed=fast&levels=10&multiplier=1&name=1abc', message: MSG.badName, field: 'name' },
     { hash: '#speed=fast&levels=100000&multiplier=1', message: MSG.overLimit, field: 'levels' },
     { hash: '#levels=%E0%A4%A&x=%ZZ', message: MSG.noSpeed, field: 'speed' },
-    { hash: '#unknown=1&other', message: '' },
+    { hash: '#unknown=1&other', message: MSG.ready, first: true },
     { hash: '#' + 'levels=9&'.repeat(2000), message: MSG.noSpeed, field: 'speed' },
   ];
   for (const c of bad) {
@@ -307,8 +315,13 @@ describe('links that keep a design', () => {
         assert.equal(await page.evaluate(() => document.activeElement.id), c.field);
       }
       if (c.value) assert.equal(await page.inputValue(`#${c.field}`), c.value);
-      assert.equal(await output(page), '');
-      assert.ok(await page.isHidden('#figure'));
+      // An address that names no field is a first visit: its table shows.
+      if (c.first) {
+        assert.equal(await output(page), referenceTable('normal', '100', '100').toString('latin1'));
+      } else {
+        assert.equal(await output(page), '');
+        assert.ok(await page.isHidden('#figure'));
+      }
       // The page goes on: a good table after it.
       await page.fill('#name', 'LevelXP');
       assert.equal(await generate(page, { speed: 'fast', levels: '3', multiplier: '10', curve: 'quadratic', round: '', target: '', format: 'pawn' }), MSG.ready);
@@ -329,7 +342,7 @@ describe('the name for JSON and CSV', () => {
       await page.selectOption('#format', format);
       assert.ok(await page.isDisabled('#name'));
       assert.ok(await page.isVisible('#name-note'));
-      assert.equal(await page.textContent('#name-note'), 'Nie używana w formatach json i csv');
+      assert.equal(await page.textContent('#name-note'), 'Nieużywana w formatach json i csv');
       assert.equal(await generate(page, { speed: 'slow', levels: '9', multiplier: '9' }), MSG.ready);
       const expected = referenceTable('slow', '9', '9', ['--format', format]);
       assert.equal(await output(page), expected.toString('latin1').replace(/\r\n/g, '\n'));
@@ -349,28 +362,43 @@ describe('errors a person can read', () => {
   const cases = [
     {
       what: 'a table over the limit', fields: { speed: 'slow', levels: '100', multiplier: '100000' },
-      message: MSG.overLimit, field: 'levels',
-      pl: 'Level 47 potrzebuje 1 104 500 000 expa, a limit to 1 073 741 824. Przejdzie najwyżej 46 leveli z tym mnożnikiem albo mnożnik najwyżej 21474 przy tej ilości leveli.',
-      en: 'Level 47 needs 1,104,500,000 XP, over the limit of 1,073,741,824. At most 46 levels pass with this multiplier, or a multiplier of at most 21474 with these levels.',
+      message: MSG.overLimit, field: 'multiplier',
+      pl: 'Level 47 potrzebuje 1 104 500 000 expa, a limit to 1 073 741 824. Największy mnożnik przy tej liczbie leveli: 21474; największa liczba leveli przy tym mnożniku: 46.',
+      en: 'Level 47 needs 1,104,500,000 XP, over the limit of 1,073,741,824. The largest multiplier for these levels is 21474; the most levels for this multiplier is 46.',
       cli: /at level (\d+) \(value (\d+)\); lower --levels to at most (\d+), or lower --multiplier to at most (\d+)/,
     },
     {
       what: 'the closing entry over the limit', fields: { speed: 'slow', levels: '47', multiplier: '100000' },
-      message: MSG.overLimit, field: 'levels',
-      en: 'Level 47 needs 1,104,500,000 XP, over the limit of 1,073,741,824. At most 46 levels pass with this multiplier, or a multiplier of at most 97215 with these levels. That is the closing entry: the table writes it as 1,073,741,824, but what level 47 would need must stay within the limit too.',
+      message: MSG.overLimit, field: 'multiplier',
+      en: 'Level 47 needs 1,104,500,000 XP, over the limit of 1,073,741,824. The largest multiplier for these levels is 97215; the most levels for this multiplier is 46. That is the closing entry: the table writes it as 1,073,741,824, but what level 47 would need must stay within the limit too.',
       pl: /^Level 47 potrzebuje .* To wpis zamykający: tabela zapisuje go jako 1.073.741.824, ale to, czego potrzebowałby level 47, też musi zmieścić się w limicie\.$/,
       cli: /at level (\d+), the closing entry \(value (\d+)\): .*; lower --levels to at most (\d+), or lower --multiplier to at most (\d+)$/,
     },
     {
       what: 'a power curve over the limit', fields: { speed: 'fast', levels: '5000', multiplier: '10', curve: 'power', exponent: '2.5' },
       message: MSG.overLimit, field: 'levels',
-      en: /^Level 1631 needs 1,074,323,072 XP, over the limit of 1,073,741,824\. At most 1630 levels pass with this multiplier; no smaller multiplier is enough\.$/,
+      en: /^Level 1631 needs 1,074,323,072 XP, over the limit of 1,073,741,824\. The most levels for this multiplier is 1630; with these levels even multiplier 1 breaks the limit\.$/,
+      pl: /^Level 1631 potrzebuje .*Największa liczba leveli przy tym mnożniku: 1630; przy tej liczbie leveli już mnożnik 1 przekracza limit\.$/,
       cli: /at level (\d+) \(value (\d+)\); lower --levels to at most (\d+)$/,
+    },
+    {
+      // No count of levels passes with this multiplier: never "at most 0 levels".
+      what: 'a multiplier too large for any levels', fields: { speed: 'slow', levels: '1', multiplier: '858993460' },
+      message: MSG.overLimit, field: 'multiplier',
+      pl: 'Level 1 potrzebuje 4 294 967 300 expa, a limit to 1 073 741 824. Największy mnożnik przy tej liczbie leveli: 214748364; przy tym mnożniku już 1 level to za dużo. To wpis zamykający: tabela zapisuje go jako 1 073 741 824, ale to, czego potrzebowałby level 1, też musi zmieścić się w limicie.',
+      en: /^Level 1 needs 4,294,967,300 XP, over the limit of 1,073,741,824\. The largest multiplier for these levels is 214748364; with this multiplier even 1 level is too many\. That is the closing entry/,
+    },
+    {
+      what: 'too many levels and too large a multiplier', fields: { speed: 'fast', levels: '100000', multiplier: '2000000000' },
+      message: MSG.overLimit, field: 'levels', also: 'multiplier',
+      pl: 'Level 1 potrzebuje 2 000 000 000 expa, a limit to 1 073 741 824. Przy tej liczbie leveli już mnożnik 1 przekracza limit, a przy tym mnożniku już 1 level to za dużo: zmień oba pola.',
+      en: 'Level 1 needs 2,000,000,000 XP, over the limit of 1,073,741,824. With these levels even multiplier 1 breaks the limit, and with this multiplier even 1 level is too many: change both.',
     },
     {
       what: 'a table over the text budget', fields: { speed: 'fast', levels: '17000000', multiplier: '0' },
       message: MSG.tooLarge, field: 'levels',
       en: /^The table would take 34,850,037 bytes, more than the 32 MiB this page builds; at most 16367998 levels fit\.$/,
+      pl: 'Tabela zajęłaby 34 850 037 B, a ta strona buduje najwyżej 32 MiB; największa liczba leveli, która się zmieści: 16367998.',
       cli: /would take (\d+) bytes.*at most (\d+)$/,
     },
     {
@@ -379,20 +407,20 @@ describe('errors a person can read', () => {
     },
     {
       what: 'an exponent out of range', fields: { speed: 'fast', levels: '10', multiplier: '1', curve: 'power', exponent: '4.1' },
-      message: 'Wykładnik jest do niczego', field: 'exponent',
+      message: 'Niepoprawny wykładnik', field: 'exponent',
       pl: 'Podaj liczbę od 1.0 do 4.0, najwyżej jedna cyfra po kropce.', en: 'Give a number from 1.0 to 4.0, with at most one digit after the point.',
     },
     {
       what: 'a growth with two decimals', fields: { speed: 'fast', levels: '10', multiplier: '1', curve: 'exponential', growth: '2.25' },
-      message: 'Wzrost jest do niczego', field: 'growth', en: 'Give a number from 1.0 to 100.0, with at most one digit after the point.',
+      message: 'Niepoprawny wzrost', field: 'growth', en: 'Give a number from 1.0 to 100.0, with at most one digit after the point.',
     },
     {
       what: 'ten significant digits', fields: { speed: 'fast', levels: '10', multiplier: '1', round: '10' },
-      message: 'Nie poprawna ilosc cyfr', field: 'round', en: 'Give a whole number from 1 to 9, digits only, or leave it empty.',
+      message: 'Niepoprawna liczba cyfr', field: 'round', en: 'Give a whole number from 1 to 9, digits only, or leave it empty.',
     },
     {
       what: 'a target above the limit', fields: { speed: 'fast', levels: '10', target: '1073741825' },
-      message: 'Cel jest do niczego', field: 'target', en: 'Give a whole number from 1 to 1073741824, digits only, or leave it empty.',
+      message: 'Niepoprawny cel', field: 'target', en: 'Give a whole number from 1 to 1073741824, digits only, or leave it empty.',
     },
     {
       what: 'a target for one level', fields: { speed: 'fast', levels: '1', target: '100' },
@@ -402,7 +430,7 @@ describe('errors a person can read', () => {
     {
       what: 'a target below multiplier 1', fields: { speed: 'fast', levels: '100', target: '5' },
       message: 'Tego celu nie da się osiągnąć', field: 'target',
-      pl: 'Już mnożnik 1 daje 9 801 expa na ostatnim levelu, więcej niż cel 5.',
+      pl: 'Już mnożnik 1 daje 9 801 expa na ostatnim levelu, więcej niż cel (5).',
       en: 'Even multiplier 1 gives 9,801 XP at the last level, more than the target 5.',
     },
     {
@@ -428,10 +456,13 @@ describe('errors a person can read', () => {
       // Its own look: not the success's blue bar.
       const look = await page.$eval('#outcome', (el) => getComputedStyle(el).borderLeftColor);
       assert.notEqual(look, 'rgb(31, 95, 168)');
-      assert.equal(await page.getAttribute(`#${c.field}`, 'aria-invalid'), 'true');
+      // Only the fields to change are marked; the first has the focus.
+      assert.deepEqual(await page.$$eval('[aria-invalid=true]', (l) => l.map((el) => el.id)),
+                       ['speed', 'levels', 'multiplier', 'exponent', 'growth', 'round', 'target', 'name']
+                         .filter((id) => id === c.field || id === c.also));
       assert.equal(await page.evaluate(() => document.activeElement.id), c.field);
       assert.ok(await page.isVisible('#previous'));
-      assert.equal(await page.textContent('#previous'), 'Poprzednia tabela (ta nowa się nie udała)');
+      assert.equal(await page.textContent('#previous'), 'Poprzednia tabela (nowej nie udało się utworzyć)');
       assert.equal(await output(page), kept);
       const detail = { pl: await page.textContent('#detail') };
       assert.ok(await page.isVisible('#detail'));
@@ -464,9 +495,9 @@ describe('errors a person can read', () => {
     });
   }
 
-  test('before any table: no plot, no detail, no note, no "previous table"; an error still marks its field', async () => {
-    const page = await openPage(browser);
-    for (const id of ['figure', 'plot', 'detail', 'note', 'previous', 'download-plot'])
+  test('before any table: no plot, no note, no "previous table"; an error still marks its field', async () => {
+    const page = await openBlank(browser);
+    for (const id of ['figure', 'plot', 'note', 'previous', 'download-plot'])
       assert.ok(await page.isHidden(`#${id}`), id);
     assert.deepEqual(await page.$eval('#plot', (el) => [el.offsetWidth, el.offsetHeight]), [0, 0]);
     await generate(page, { speed: 'fast', levels: 'x', multiplier: '1' });
@@ -565,11 +596,11 @@ describe('the curve fields', () => {
   const order = [
     { fields: { speed: 'fast', levels: 'x', multiplier: 'y', curve: 'power', exponent: '0' }, message: MSG.badLevels },
     { fields: { speed: 'fast', levels: '10', multiplier: 'y', curve: 'power', exponent: '0' }, message: MSG.badMultiplier },
-    { fields: { speed: 'fast', levels: '10', multiplier: 'y', target: '1000', curve: 'power', exponent: '0' }, message: 'Wykładnik jest do niczego' },
-    { fields: { speed: 'fast', levels: '10', multiplier: '1', curve: 'power', exponent: '0', round: '0' }, message: 'Wykładnik jest do niczego' },
-    { fields: { speed: 'fast', levels: '10', multiplier: '1', curve: 'linear', exponent: '0', round: '0' }, message: 'Nie poprawna ilosc cyfr' },
-    { fields: { speed: 'fast', levels: '10', multiplier: '1', round: 'x', target: 'y' }, message: 'Nie poprawna ilosc cyfr' },
-    { fields: { speed: 'fast', levels: '10', multiplier: '1', target: 'y', name: '9' }, message: 'Cel jest do niczego' },
+    { fields: { speed: 'fast', levels: '10', multiplier: 'y', target: '1000', curve: 'power', exponent: '0' }, message: 'Niepoprawny wykładnik' },
+    { fields: { speed: 'fast', levels: '10', multiplier: '1', curve: 'power', exponent: '0', round: '0' }, message: 'Niepoprawny wykładnik' },
+    { fields: { speed: 'fast', levels: '10', multiplier: '1', curve: 'linear', exponent: '0', round: '0' }, message: 'Niepoprawna liczba cyfr' },
+    { fields: { speed: 'fast', levels: '10', multiplier: '1', round: 'x', target: 'y' }, message: 'Niepoprawna liczba cyfr' },
+    { fields: { speed: 'fast', levels: '10', multiplier: '1', target: 'y', name: '9' }, message: 'Niepoprawny cel' },
     { fields: { speed: 'fast', levels: '100000', multiplier: '1', name: '9' }, message: MSG.badName },
     { fields: { speed: 'fast', levels: '100000', multiplier: '1', round: '3' }, message: MSG.overLimit },
   ];

@@ -1,20 +1,28 @@
 // What the browser tests share: the page under test, Debian's Chromium, the
 // reference `exptable`, and a few steps on the page's form.
 import { execFileSync, spawnSync } from 'node:child_process';
-import { existsSync } from 'node:fs';
+import { existsSync, readFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
 import { dirname, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { chromium } from 'playwright-core';
 
+// The builds under test: EXPTABLE_WEB_DIR (default build/web) and
+// EXPTABLE_NATIVE_DIR (default build/native), relative to the project; a
+// web build puts its test-only pages beside itself, in <web dir>-tests.
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
-export const pagePath = process.env.EXPTABLE_HTML || resolve(root, 'build/web/exptable.html');
+const webDir = resolve(root, process.env.EXPTABLE_WEB_DIR || 'build/web');
+const nativeDir = resolve(root, process.env.EXPTABLE_NATIVE_DIR || 'build/native');
+export const pagePath = process.env.EXPTABLE_HTML || resolve(webDir, 'exptable.html');
 export const pageUrl = pathToFileURL(pagePath).href;
 // The same page built with too little memory for the largest tables.
-export const lowMemoryUrl = pathToFileURL(resolve(dirname(pagePath), 'exptable-lowmem.html')).href;
-export const exptablePath = process.env.EXPTABLE || resolve(root, 'build/native/bin/exptable');
+export const lowMemoryPath = resolve(`${webDir}-tests`, 'exptable-lowmem.html');
+export const lowMemoryUrl = pathToFileURL(lowMemoryPath).href;
+export const exptablePath = process.env.EXPTABLE || resolve(nativeDir, 'bin/exptable');
 export const chromiumPath = process.env.CHROMIUM || '/usr/bin/chromium';
 
-for (const [what, path] of [['page', pagePath], ['exptable', exptablePath], ['chromium', chromiumPath]])
+for (const [what, path] of [['page', pagePath], ['low-memory page', lowMemoryPath], ['exptable', exptablePath],
+                            ['chromium', chromiumPath]])
   if (!existsSync(path)) throw new Error(`${what} not found at ${path}: build it first`);
 
 // The window's messages, written out here so a broken text pipeline shows.
@@ -26,7 +34,8 @@ export const MSG = {
   ready: 'Skopiuj teraz tabelke za pomocą prawego klawisza myszy lub za pomocą przycisku Copy to Clipboard',
   tooLarge: 'Za mało pamięci na tak dużą tabelę (zmniejsz liczbę leveli)',
   copyFailed: 'Nie udało się skopiować tabeli do schowka',
-  badName: 'Nie poprawna nazwa tablicy (litera lub _ na początku, potem litery, cyfry i _, najwyżej 31 znaków, 21 dla formatu inc, nie słowo kluczowe Pawn)',
+  // The page's own, in correct Polish.
+  badName: 'Niepoprawna nazwa tablicy (na początku litera lub _, dalej litery, cyfry i _; najwyżej 31 znaków, 21 dla formatu inc; nie może to być słowo kluczowe Pawn)',
 };
 
 export const SPEEDS = { fast: '1', normal: '2', slow: '3' };
@@ -63,6 +72,22 @@ export async function openPage(browser, {
   await page.waitForSelector('html[data-ready=true]');
   page.errors = errors;
   return page;
+}
+
+// A page opened from a link that names no speed: the form as the window
+// starts it, no table yet, and the window's "no speed" message.
+export async function openBlank(browser, options = {}) {
+  return openPage(browser, { ...options, hash: '#speed=' });
+}
+
+// axe-core's findings on the page as it is now: [] when it finds nothing.
+const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+export async function accessibilityViolations(page) {
+  if (!await page.evaluate(() => 'axe' in window)) await page.addScriptTag({ content: axeSource });
+  return page.evaluate(async () => {
+    const result = await window.axe.run(document, { resultTypes: ['violations'] });
+    return result.violations.map((v) => `${v.id} (${v.impact}): ${v.help}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+  });
 }
 
 // Fills the form as a person would; `speed` of null leaves the list

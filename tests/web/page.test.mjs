@@ -4,8 +4,8 @@ import { after, before, describe, test } from 'node:test';
 import { readFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import {
-  MSG, copied, lowMemoryUrl, pagePath, downloaded, fill, generate, launch, openPage, output, pageUrl, plotSvg,
-  reference, referenceTable,
+  MSG, copied, lowMemoryUrl, pagePath, downloaded, fill, generate, launch, openBlank, openPage, output, pageUrl,
+  plotSvg, reference, referenceTable,
 } from './harness.mjs';
 
 let browser;
@@ -59,9 +59,10 @@ describe('the window chain', () => {
 
   for (const c of cases) {
     test(c.what, async () => {
-      // A speed chosen once cannot be unchosen, as in the window: the
-      // no-speed cases need a page of their own.
-      const p = c.speed === null ? await openPage(browser) : page;
+      // A speed chosen once cannot be unchosen, as in the window, and a first
+      // visit chooses Normal Exp: the no-speed cases need a page opened from
+      // a link with no speed.
+      const p = c.speed === null ? await openBlank(browser) : page;
       const message = await generate(p, c);
       if (c.table) {
         const expected = referenceTable(c.speed, c.levels, c.multiplier).toString('latin1');
@@ -166,7 +167,7 @@ describe('formats, names, Download and plot', () => {
 
 describe('clipboard', () => {
   test('Copy before any table copies the empty text, as the window does', async () => {
-    const page = await openPage(browser);
+    const page = await openBlank(browser);
     await page.evaluate(() => navigator.clipboard.writeText('something else'));
     assert.equal(await copied(page), '');
     await page.context().close();
@@ -199,8 +200,9 @@ describe('keyboard and labels', () => {
       assert.equal(await page.getByLabel(label).getAttribute('id'), id, label);
     assert.deepEqual(await page.$$eval('#speed option', (o) => o.map((x) => x.textContent)),
                      ['', 'Fast Exp', 'Normal Exp', 'Slow Exp']);
-    assert.equal(await page.inputValue('#speed'), '0', 'the empty entry is chosen at start');
-    for (const [id, text] of [['generate', 'Generuj Tabele'], ['copy', 'Copy to Clipboard'], ['download', 'Download']])
+    assert.equal(await page.inputValue('#speed'), '2', 'a first visit shows Normal Exp');
+    // The window's buttons keep its words; the page's own speak Polish.
+    for (const [id, text] of [['generate', 'Generuj Tabele'], ['copy', 'Copy to Clipboard'], ['download', 'Pobierz']])
       assert.equal(await page.textContent(`#${id}`), text);
     for (const id of ['levels', 'multiplier', 'name'])
       assert.equal(await page.getAttribute(`#${id}`, 'type'), 'text');
@@ -216,13 +218,13 @@ describe('keyboard and labels', () => {
   test('Tab goes through the form in reading order', async () => {
     await page.focus('#speed');
     const order = ['speed'];
-    for (let i = 0; i < 10; i++) {
+    for (let i = 0; i < 11; i++) {
       await page.keyboard.press('Tab');
       order.push(await page.evaluate(() => document.activeElement.id));
     }
     // The exponent and growth fields show for their curves only.
-    assert.deepEqual(order, ['speed', 'levels', 'multiplier', 'curve', 'round', 'target', 'format', 'name', 'generate',
-                             'output', 'copy']);
+    assert.deepEqual(order, ['speed', 'levels', 'multiplier', 'curve', 'round', 'target', 'format', 'name', 'semicolon',
+                             'generate', 'output', 'copy']);
     await page.selectOption('#curve', 'power');
     await page.focus('#curve');
     await page.keyboard.press('Tab');
@@ -244,7 +246,8 @@ describe('keyboard and labels', () => {
 
   test('Enter in a field generates', async () => {
     await page.focus('#speed');
-    await page.keyboard.press('ArrowDown');  // Fast Exp
+    await page.keyboard.press('ArrowUp');  // Fast Exp, from the first visit's Normal
+    assert.equal(await page.inputValue('#speed'), '1');
     for (const [field, levels] of [['#levels', '5'], ['#multiplier', '6'], ['#name', '7']]) {
       await page.fill('#levels', levels);
       await page.fill('#multiplier', '2');
@@ -275,7 +278,7 @@ describe('large tables and layout', () => {
       assert.ok(shown.length <= 512 * 1024, `shows ${shown.length} characters`);
       assert.ok(whole.startsWith(shown) && /^[\n,]/.test(whole.slice(shown.length)), 'cut between entries');
       assert.ok(await page.isVisible('#note'));
-      assert.match(await page.textContent('#note'), /^Pole pokazuje tylko początek tabeli \(\d+ KB z [\d,]+ [KM]B\); Copy to Clipboard i Download dają całą tabelę\.$/);
+      assert.match(await page.textContent('#note'), /^Pole pokazuje tylko początek tabeli \(\d+ KB z [\d,]+ [KM]B\); przyciski Copy to Clipboard i Pobierz dają całą tabelę\.$/);
       const d = await downloaded(page);
       assert.ok(d.bytes.equals(expected), 'Download gives the whole table');
       await page.click('#copy');

@@ -46,9 +46,9 @@
     X(kFormat, "Format", "Format")                                                     \
     X(kTabela, "Tabela", "Table")                                                      \
     X(kNazwaTablicy, "Nazwa tablicy", "Array name")                                    \
-    X(kNazwaNieuzywana, "Nie używana w formatach json i csv",                          \
+    X(kNazwaNieuzywana, "Nieużywana w formatach json i csv",                           \
       "Not used by json and csv")                                                      \
-    X(kPobierz, "Download", "Download")                                                \
+    X(kPobierz, "Pobierz", "Download")                                                 \
     X(kPobierzWykres, "Pobierz wykres (SVG)", "Download plot (SVG)")                   \
     X(kKopiujLink, "Kopiuj link", "Copy link")                                         \
     X(kSkopiowano, "Skopiowano", "Copied")                                             \
@@ -68,18 +68,18 @@
     X(kZaokraglenieZakres, "Od 1 do 9, puste: bez zaokrąglania",                       \
       "1 to 9, empty: no rounding")                                                    \
     X(kCel, "Exp ostatniego levelu", "XP of the last level")                           \
-    X(kCelOpis, "Puste albo cel: wtedy mnożnik dobiera się sam",                       \
+    X(kCelOpis, "Zostaw puste albo podaj cel: wtedy mnożnik dobierze się sam",         \
       "Empty, or a target: the multiplier is then chosen for it")                      \
     X(kZlaKrzywa, "Nie ma takiej krzywej", "No such curve")                            \
     X(kZlyFormat, "Nie ma takiego formatu", "No such format")                          \
-    X(kZlyWykladnik, "Wykładnik jest do niczego", "The exponent is not valid")         \
-    X(kZlyWzrost, "Wzrost jest do niczego", "The growth is not valid")                 \
-    X(kZleZaokraglenie, "Nie poprawna ilosc cyfr", "Wrong number of digits")           \
-    X(kZlyCel, "Cel jest do niczego", "The target is not valid")                       \
+    X(kZlyWykladnik, "Niepoprawny wykładnik", "The exponent is not valid")             \
+    X(kZlyWzrost, "Niepoprawny wzrost", "The growth is not valid")                     \
+    X(kZleZaokraglenie, "Niepoprawna liczba cyfr", "Wrong number of digits")           \
+    X(kZlyCel, "Niepoprawny cel", "The target is not valid")                           \
     X(kCelNieosiagalny, "Tego celu nie da się osiągnąć", "This target cannot be met")  \
     X(kZlaNazwa,                                                                       \
-      "Nie poprawna nazwa tablicy (litera lub _ na początku, potem litery, cyfry i _, " \
-      "najwyżej 31 znaków, 21 dla formatu inc, nie słowo kluczowe Pawn)",              \
+      "Niepoprawna nazwa tablicy (na początku litera lub _, dalej litery, cyfry i _; " \
+      "najwyżej 31 znaków, 21 dla formatu inc; nie może to być słowo kluczowe Pawn)",  \
       "Wrong array name (a letter or _ first, then letters, digits and _, at most 31 " \
       "characters, 21 for the inc format, not a Pawn keyword)")                        \
     X(kWykres, "Wykres: ile expa potrzeba na każdy level",                             \
@@ -90,11 +90,11 @@
       "{title}; last level {level}: {xp} XP")                                          \
     X(kPodpowiedz, "Level {level}: {xp} expa, o {step} więcej niż poprzedni",          \
       "Level {level}: {xp} XP, {step} more than the previous level")                   \
-    X(kPoprzedniaTabela, "Poprzednia tabela (ta nowa się nie udała)",                  \
+    X(kPoprzedniaTabela, "Poprzednia tabela (nowej nie udało się utworzyć)",           \
       "Previous table (the new one failed)")                                           \
     X(kPoczatekTabeli,                                                                 \
-      "Pole pokazuje tylko początek tabeli ({shown} z {total}); Copy to Clipboard i "  \
-      "Download dają całą tabelę.",                                                    \
+      "Pole pokazuje tylko początek tabeli ({shown} z {total}); przyciski Copy to "    \
+      "Clipboard i Pobierz dają całą tabelę.",                                         \
       "The field shows only the start of the table ({shown} of {total}); Copy to "     \
       "Clipboard and Download give the whole table.")                                  \
     X(kGrupa, "\u00a0", ",")                                                           \
@@ -110,41 +110,57 @@
       "Podaj liczbę od {min} do {max}, najwyżej jedna cyfra po kropce.",               \
       "Give a number from {min} to {max}, with at most one digit after the point.")    \
     X(kSzczegolLimit,                                                                  \
-      "Level {level} potrzebuje {value} expa, a limit to {limit}. Przejdzie najwyżej " \
-      "{levels} leveli z tym mnożnikiem albo mnożnik najwyżej {multiplier} przy tej "  \
-      "ilości leveli.",                                                                \
-      "Level {level} needs {value} XP, over the limit of {limit}. At most {levels} "   \
-      "levels pass with this multiplier, or a multiplier of at most {multiplier} with " \
-      "these levels.")                                                                 \
+      "Level {level} potrzebuje {value} expa, a limit to {limit}. Największy mnożnik " \
+      "przy tej liczbie leveli: {multiplier}; największa liczba leveli przy tym "      \
+      "mnożniku: {levels}.",                                                           \
+      "Level {level} needs {value} XP, over the limit of {limit}. The largest "        \
+      "multiplier for these levels is {multiplier}; the most levels for this "         \
+      "multiplier is {levels}.")                                                       \
+    X(kSzczegolLimitMnoznik,                                                           \
+      "Level {level} potrzebuje {value} expa, a limit to {limit}. Największy mnożnik " \
+      "przy tej liczbie leveli: {multiplier}; przy tym mnożniku już 1 level to za "    \
+      "dużo.",                                                                         \
+      "Level {level} needs {value} XP, over the limit of {limit}. The largest "        \
+      "multiplier for these levels is {multiplier}; with this multiplier even 1 level " \
+      "is too many.")                                                                  \
     X(kSzczegolLimitLevele,                                                            \
-      "Level {level} potrzebuje {value} expa, a limit to {limit}. Przejdzie najwyżej " \
-      "{levels} leveli z tym mnożnikiem; mniejszy mnożnik nie wystarczy.",             \
-      "Level {level} needs {value} XP, over the limit of {limit}. At most {levels} "   \
-      "levels pass with this multiplier; no smaller multiplier is enough.")            \
+      "Level {level} potrzebuje {value} expa, a limit to {limit}. Największa liczba "  \
+      "leveli przy tym mnożniku: {levels}; przy tej liczbie leveli już mnożnik 1 "     \
+      "przekracza limit.",                                                             \
+      "Level {level} needs {value} XP, over the limit of {limit}. The most levels for " \
+      "this multiplier is {levels}; with these levels even multiplier 1 breaks the "   \
+      "limit.")                                                                        \
+    X(kSzczegolLimitOba,                                                               \
+      "Level {level} potrzebuje {value} expa, a limit to {limit}. Przy tej liczbie "   \
+      "leveli już mnożnik 1 przekracza limit, a przy tym mnożniku już 1 level to za "  \
+      "dużo: zmień oba pola.",                                                         \
+      "Level {level} needs {value} XP, over the limit of {limit}. With these levels "  \
+      "even multiplier 1 breaks the limit, and with this multiplier even 1 level is "  \
+      "too many: change both.")                                                        \
     X(kSzczegolZamykajacy,                                                             \
       "To wpis zamykający: tabela zapisuje go jako {limit}, ale to, czego "            \
       "potrzebowałby level {level}, też musi zmieścić się w limicie.",                 \
       "That is the closing entry: the table writes it as {limit}, but what level "     \
       "{level} would need must stay within the limit too.")                           \
     X(kSzczegolRozmiar,                                                                \
-      "Tabela zajęłaby {size} bajtów, więcej niż {budget} MiB, które buduje ta "       \
-      "strona; zmieści się najwyżej {levels} leveli.",                                 \
+      "Tabela zajęłaby {size} B, a ta strona buduje najwyżej {budget} MiB; "           \
+      "największa liczba leveli, która się zmieści: {levels}.",                        \
       "The table would take {size} bytes, more than the {budget} MiB this page "       \
       "builds; at most {levels} levels fit.")                                          \
-    X(kSzczegolPamiec, "Tabela ma {size} bajtów, a przeglądarce zabrakło pamięci.",    \
+    X(kSzczegolPamiec, "Tabela ma {size} B, a przeglądarce zabrakło na nią pamięci.",  \
       "The table takes {size} bytes and the browser ran out of memory.")               \
     X(kSzczegolCelLevele,                                                              \
-      "Cel wymaga co najmniej 2 leveli: przy mniejszej ilości ostatni jest level 0, "  \
-      "który zawsze potrzebuje 0 expa.",                                               \
+      "Cel wymaga co najmniej dwóch leveli: przy mniejszej liczbie ostatni jest "      \
+      "level 0, który zawsze potrzebuje 0 expa.",                                      \
       "A target needs at least 2 levels: with fewer, the last level is level 0, "      \
       "which always needs 0 XP.")                                                      \
     X(kSzczegolCelLimit,                                                               \
-      "Już mnożnik 1 przekracza limit przy {levels} levelach; przejdzie najwyżej "     \
-      "{max} leveli.",                                                                 \
+      "Już mnożnik 1 przekracza limit przy tej liczbie leveli ({levels}); największa " \
+      "liczba leveli, która przejdzie: {max}.",                                        \
       "Even multiplier 1 breaks the limit with {levels} levels; at most {max} levels " \
       "pass.")                                                                         \
     X(kSzczegolCelMaly,                                                                \
-      "Już mnożnik 1 daje {xp} expa na ostatnim levelu, więcej niż cel {target}.",     \
+      "Już mnożnik 1 daje {xp} expa na ostatnim levelu, więcej niż cel ({target}).",   \
       "Even multiplier 1 gives {xp} XP at the last level, more than the target "       \
       "{target}.")                                                                     \
     X(kSzczegolNazwaPusta, "Nazwa jest pusta.", "The name is empty.")                  \
@@ -156,15 +172,25 @@
     X(kSzczegolNazwaSlowo, "To słowo Pawn zostawia dla siebie.",                       \
       "Pawn keeps this word for itself.")                                              \
     X(kSzczegolNazwaInc,                                                               \
-      "Dla formatu inc najwyżej 21 znaków: strażnik _exptable_{name} musi zmieścić "   \
-      "się w 31.",                                                                     \
-      "At most 21 characters for inc: the guard _exptable_{name} must fit in 31.")
+      "Dla formatu inc najwyżej 21 znaków: strażnik _exptable_{name} musi się "        \
+      "zmieścić w 31 znakach.",                                                        \
+      "At most 21 characters for inc: the guard _exptable_{name} must fit in 31.")     \
+    X(kSrednik, "Średnik na końcu tablicy (};)", "Semicolon after the array (};)")     \
+    X(kSrednikOpis, "Dla skryptów z #pragma semicolon 1 (tylko format pawn)",          \
+      "For scripts with #pragma semicolon 1 (pawn format only)")                       \
+    X(kOpisStrony, "Tabele expa potrzebnego na każdy level, dla skryptów Pawn.",       \
+      "Tables of the XP each level needs, for Pawn game scripts.")                     \
+    X(kSkopiowanoLinkPlik,                                                             \
+      "Skopiowano. Strona jest otwarta z pliku, więc ten link otworzy się tylko na "   \
+      "tym komputerze.",                                                               \
+      "Copied. The page is open from a file, so this link opens only on this "         \
+      "computer.")
 
 // The plot's words, as PlotLabels takes them (see plot.h for the templates).
 #define XP_TEKSTY_WYKRESU(X)                                                           \
-    X(kWykresTytul, "{speed}, ilość leveli: {levels}, mnożnik: {multiplier}{shape}",   \
+    X(kWykresTytul, "{speed}, liczba leveli: {levels}, mnożnik: {multiplier}{shape}",  \
       "{speed}, {levels} levels, multiplier {multiplier}{shape}")                      \
-    X(kWykresTytulJeden, "{speed}, ilość leveli: 1, mnożnik: {multiplier}{shape}",     \
+    X(kWykresTytulJeden, "{speed}, liczba leveli: 1, mnożnik: {multiplier}{shape}",    \
       "{speed}, 1 level, multiplier {multiplier}{shape}")                              \
     X(kWykresTytulOpis, "Exp na każdy level: ", "Experience per level: ")              \
     X(kWykresOsLevel, "Level", "Level")                                                \
