@@ -145,8 +145,11 @@ TEST(Curves, RowsNeverFallAndTheLimitSearchesAgreeWithAWalk)
 
         std::int64_t first_over = -1;
         std::uint64_t previous = 0;
+        const TableRows rows(r);
         for (std::uint64_t i = 0; i <= 3000; ++i) {
-            const std::uint64_t v = row_value(r, i);
+            const std::uint64_t v = rows(i);
+            if (i % 499 == 0)
+                ASSERT_EQ(v, row_value(r, i)) << "level " << i;
             ASSERT_GE(v, previous) << "level " << i;
             previous = v;
             if (v > kLimit && first_over < 0)

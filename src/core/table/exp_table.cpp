@@ -382,9 +382,16 @@ TableRows& TableRows::operator=(TableRows&&) noexcept = default;
 std::uint64_t TableRows::operator()(std::uint64_t level) const
 {
     const rows::Rows& rows = held_->rows;
-    if (result_.status != TableStatus::Built || level >= rows.levels)
-        return 0;
-    return rows.at(level);
+    if (!rows.in_order)
+        return rows.value(level);
+    if (level < rows.kept.size())
+        return rows.kept[level];
+    if (result_.status == TableStatus::Built && level == rows.levels)
+        return rows.closing;
+    if (result_.status == TableStatus::OverLimit &&
+        level == static_cast<std::uint64_t>(result_.failed_level))
+        return result_.failed_value;
+    return kHuge;
 }
 
 TableResult build_table(const TableRequest& request, std::string& out, std::uint64_t budget)

@@ -193,8 +193,9 @@ struct TargetResult {
 TargetResult multiplier_for_target(const TableRequest& request, std::uint64_t target,
                                    std::uint64_t budget = kTextBudget);
 
-// The rows of a table that passes, worked out once: the page reads any of
-// them at will. Rows past the table (or of a table that fails) read as 0.
+// A table's rows worked out once, each the same as row_value gives: the page
+// reads any of them at will. Where rows depend on the rows before, those
+// past the first one that fails read as kHuge.
 class TableRows {
 public:
     explicit TableRows(const TableRequest& request);
