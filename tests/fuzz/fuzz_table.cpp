@@ -111,10 +111,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             check(csv.size() == c.text_size);
             std::uint64_t previous = 0;
             std::size_t p = csv.find('\n') + 1;
+            const xptable::TableRows rows(shaped);
             for (std::int32_t i = 0; i < shaped.levels; ++i) {
                 p = csv.find(',', p) + 1;
                 const std::uint64_t v = std::strtoull(csv.c_str() + p, nullptr, 10);
-                check(v >= previous && v <= xptable::kLimit && v == xptable::row_value(shaped, static_cast<std::uint64_t>(i)));
+                // Rounded rows that rise stay apart.
+                check(v >= previous && v <= xptable::kLimit && v == rows(static_cast<std::uint64_t>(i)) &&
+                      (shaped.round == 0 || shaped.multiplier == 0 || i == 0 || v > previous));
                 previous = v;
                 p = csv.find('\n', p) + 1;
             }
