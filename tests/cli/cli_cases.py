@@ -421,8 +421,10 @@ CURVE_CASES = [
        curve("slow", 25, 6, *EXPONENTIAL, "100")),
     ok("exponential_multiplier_0", run("slow", "100000", "0", *EXPONENTIAL, "33.3"),
        curve("slow", 100000, 0, *EXPONENTIAL, "33.3"), stderr=ALL_ZERO),
+    # 14700, 19200 and 24300 round to 10000, 20000 and 20000, each no more than
+    # the level before: each becomes the next one-digit number instead.
     ok("round_quadratic", run("normal", "10", "100", "--round", "1"),
-       b"new LevelXP[11] = {\n0,300,1000,3000,5000,8000,10000,10000,20000,20000,1073741824}"),
+       b"new LevelXP[11] = {\n0,300,1000,3000,5000,8000,10000,20000,30000,40000,1073741824}"),
     ok("round_9_changes_nothing", run("fast", "21", "1", "--round", "9"), FAST_21_X1),
     ok("round_linear_3", run("slow", "300", "2345", "--curve", "linear", "--round", "3"),
        curve("slow", 300, 2345, "--curve", "linear", "--round", "3")),
