@@ -92,11 +92,14 @@ struct RowRefusal {
         Negative,   // row `level` is below 0
         NotRising,  // row `level` is not above row level - 1: a player would skip a level
         Formula,    // the formula has no value there, or no exact one, or met a limit
+        EarnNotPositive,  // the points earned per hour at `level` are `value`, not above 0
+        Earn,             // the earn formula at `level`, or the hours there: details say why
+        TooManyHours,     // reaching `level` would take more than kMostHours (hours.h)
     } kind = None;
     std::uint64_t level = 0;
     std::string value;     // the row's value in decimal (whole, maybe negative)
     std::string previous;  // NotRising: the row before
-    std::string detail_en;  // Formula: the formula's own words
+    std::string detail_en;  // Formula: the formula's own words; the Earn kinds: the whole line
     std::string detail_pl;
 };
 

@@ -201,7 +201,26 @@
     X(kWykresLiniowa, "liniowa", "linear")                                             \
     X(kWykresPotegowa, "potęgowa {exponent}", "power {exponent}")                      \
     X(kWykresWykladnicza, "wykładnicza {growth}%", "exponential {growth}%")            \
-    X(kWykresZaokraglenie, "cyfry znaczące: {digits}", "round {digits}")
+    X(kWykresZaokraglenie, "cyfry znaczące: {digits}", "round {digits}")              \
+    X(kWykresWzor, "wzór {formula}", "formula {formula}")                              \
+    X(kWykresZaimportowana, "tabela wczytana", "imported table")                       \
+    X(kWykresTytulKonce,                                                               \
+      "ilość leveli: {levels}, od {first} na levelu 1 do {last} na levelu {top}{shape}", \
+      "{levels} levels, from {first} at level 1 to {last} at level {top}{shape}")     \
+    X(kWykresLegendaXp, "Exp", "XP")                                                   \
+    X(kWykresLegendaGodziny, "godziny gry", "hours of play")                           \
+    X(kWykresOsGodziny, "Godziny gry", "Hours of play")                                \
+    X(kGodzinyZarobek,                                                                 \
+      "na levelu {level} zdobywa się {value} expa na godzinę, a musi to być więcej "   \
+      "niż 0",                                                                         \
+      "at level {level} a player earns {value} XP an hour; it must be more than 0")    \
+    X(kGodzinyZaDuzo, "dojście do levelu {level} zajęłoby ponad {limit} godzin gry",  \
+      "reaching level {level} would take more than {limit} hours of play")             \
+    X(kGodzinyPolowka,                                                                 \
+      "czasu dojścia do levelu {level} nie da się dokładnie zaokrąglić: jest zbyt "    \
+      "blisko połowy setnej części godziny (nawet przy {bits} bitach)",                \
+      "the time to reach level {level} cannot be rounded exactly: it is too close to " \
+      "half a hundredth of an hour (even at {bits} bits)")
 
 // The formula language's words: reading a formula, and why a level has no
 // exact value. {name} marks a value filled in by formula::describe and the

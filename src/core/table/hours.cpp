@@ -1,0 +1,347 @@
+// Hours of play from exact values: each level's time and the running total,
+// rounded half up to hundredths of an hour. Exact rational sums over many
+// levels grow huge denominators, so the totals are summed as bounds at a
+// fixed precision (exactly, while their denominator stays short), and the
+// whole walk is redone at twice the precision when a rounding is not certain.
+#include "hours.h"
+
+#include "formula.h"
+#include "table_rows.h"
+#include "texts_pl.h"
+
+#include <initializer_list>
+#include <new>
+#include <utility>
+
+namespace xptable {
+namespace {
+
+using formula::Int;
+using formula::Rational;
+using formula::Real;
+
+// An exact running total is kept while its denominator has at most this many
+// bits; past that only its bounds are, and an exact half-hundredth there
+// would need more precision than there is (a coincidence nobody meets).
+constexpr unsigned kExactTotalBits = 256;
+
+// A rounding the bounds at this precision do not settle.
+struct Unsettled {};
+
+std::string fill(std::string text, std::initializer_list<std::pair<const char*, std::string>> values)
+{
+    for (const auto& [key, value] : values) {
+        const std::string mark = std::string("{") + key + "}";
+        const std::size_t at = text.find(mark);
+        if (at != std::string::npos)
+            text.replace(at, mark.size(), value);
+    }
+    return text;
+}
+
+// Up to six decimals; "..." when digits are left out or the value is known
+// only within bounds.
+std::string decimal(const Rational& v, bool approximate)
+{
+    Int n = numerator(v);
+    const Int d = denominator(v);
+    const bool negative = n < 0;
+    if (negative)
+        n = -n;
+    Int rest = n % d;
+    std::string out = (negative ? "-" : "") + Int(n / d).str();
+    if (rest == 0 && !approximate)
+        return out;
+    out += '.';
+    for (int k = 0; k < 6 && (rest != 0 || approximate); ++k) {
+        rest *= 10;
+        out += static_cast<char>('0' + static_cast<int>(rest / d));
+        rest %= d;
+    }
+    if (rest != 0 || approximate)
+        out += "...";
+    return out;
+}
+
+// floor((v + 1/2)) for v = x / 2^bits.
+Int half_up(const Int& x, int bits)
+{
+    return ((x << 1) + (Int(1) << bits)) >> (bits + 1);
+}
+
+// Half up from bounds lo <= v * 2^bits <= hi.
+std::uint64_t settled(const Int& lo, const Int& hi, int bits)
+{
+    const Int r = half_up(lo, bits);
+    if (lo != hi && half_up(hi, bits) != r)
+        throw Unsettled{};
+    return static_cast<std::uint64_t>(r);
+}
+
+class Walk {
+public:
+    Walk(const TableRequest& request, const rows::Rows& rows, const HoursSink& sink)
+        : earn_(request.earn),
+          varies_(formula::uses_level(*request.earn)),
+          rows_(rows),
+          sink_(sink),
+          most_(Int(kMostHours) * 100)
+    {
+    }
+
+    TableResult run()
+    {
+        TableResult result{TableStatus::Built};
+        result.rows_checked = rows_.levels + 1;
+        if (rows_.levels < 2)
+            return result;
+        for (int bits = formula::kFirstPrecision;; bits *= 2) {
+            try {
+                if (bits == formula::kFirstPrecision && !varies_ && quick())
+                    return result;
+                walk(bits);
+                return result;
+            } catch (const Unsettled&) {
+                if (bits >= formula::kMaxPrecision) {
+                    refuse(result, RowRefusal::Earn, next_, "");
+                    result.refusal.detail_en =
+                        fill(teksty::en::kGodzinyPolowka, {{"level", std::to_string(next_)},
+                                                           {"bits", std::to_string(bits)}});
+                    result.refusal.detail_pl =
+                        fill(teksty::utf8::kGodzinyPolowka, {{"level", std::to_string(next_)},
+                                                             {"bits", std::to_string(bits)}});
+                    return result;
+                }
+            } catch (const formula::NeedPrecision& need) {
+                if (bits >= formula::kMaxPrecision) {
+                    refuse_formula(result, formula::Refusal(formula::Refusal::Reason::NotDecided,
+                                                            need.level, need.decision, bits));
+                    return result;
+                }
+            } catch (const formula::Refusal& why) {
+                refuse_formula(result, why);
+                return result;
+            } catch (const Refused& refused) {
+                result = refused.result;
+                return result;
+            }
+        }
+    }
+
+private:
+    struct Refused {
+        TableResult result;
+    };
+
+    static void refuse(TableResult& result, RowRefusal::Kind kind, std::uint64_t level,
+                       std::string value)
+    {
+        result.status = TableStatus::Refused;
+        result.rows_checked = level + 1;
+        result.refusal = RowRefusal{};
+        result.refusal.kind = kind;
+        result.refusal.level = level;
+        result.refusal.value = std::move(value);
+    }
+
+    static void refuse_formula(TableResult& result, const formula::Refusal& why)
+    {
+        refuse(result, RowRefusal::Earn, why.level, "");
+        result.refusal.detail_en = why.detail_en;
+        result.refusal.detail_pl = why.detail_pl;
+    }
+
+    [[noreturn]] static void not_positive(std::uint64_t level, const std::string& value)
+    {
+        Refused r{TableResult{TableStatus::Refused}};
+        refuse(r.result, RowRefusal::EarnNotPositive, level, value);
+        const std::string at = std::to_string(level);
+        r.result.refusal.detail_en = fill(teksty::en::kGodzinyZarobek, {{"level", at}, {"value", value}});
+        r.result.refusal.detail_pl = fill(teksty::utf8::kGodzinyZarobek, {{"level", at}, {"value", value}});
+        throw r;
+    }
+
+    [[noreturn]] static void too_many(std::uint64_t level)
+    {
+        Refused r{TableResult{TableStatus::Refused}};
+        refuse(r.result, RowRefusal::TooManyHours, level, "");
+        const std::string at = std::to_string(level);
+        r.result.refusal.detail_en =
+            fill(teksty::en::kGodzinyZaDuzo, {{"level", at}, {"limit", "1,000,000,000"}});
+        r.result.refusal.detail_pl =
+            fill(teksty::utf8::kGodzinyZaDuzo, {{"level", at}, {"limit", "1\u00a0000\u00a0000\u00a0000"}});
+        throw r;
+    }
+
+    // The earn at `level`, checked to be above 0.
+    Real earn(formula::Evaluator& evaluator, std::uint64_t level, int bits)
+    {
+        Real e = evaluator.value(level, bits);
+        if (e.exact()) {
+            if (e.exact_value() <= 0)
+                not_positive(level, decimal(e.exact_value(), false));
+            return e;
+        }
+        if (e.lower() > 0)
+            return e;
+        if (e.upper() <= 0)
+            not_positive(level, decimal(e.upper(), true));
+        formula::NeedPrecision need(formula::Decision::Divisor);
+        need.level = level;
+        throw need;
+    }
+
+    void report(std::uint64_t level, std::uint64_t each, std::uint64_t total)
+    {
+        if (level >= next_) {
+            sink_(level, each, total);
+            next_ = level + 1;
+        }
+    }
+
+    // A constant exact earn p/q with short numbers: every value in 64 bits,
+    // the window's tables stay fast.
+    bool quick()
+    {
+        formula::Evaluator evaluator(earn_, budget_);
+        const Real e = earn(evaluator, 0, formula::kFirstPrecision);
+        if (!e.exact())
+            return false;
+        const Rational v = e.exact_value();
+        if (numerator(v) >= (Int(1) << 40) || denominator(v) >= (Int(1) << 20))
+            return false;
+        // Rows are at most 2^30: 200 * step * q and 2 * 100 * row * q stay under 2^58.
+        const auto p = static_cast<std::uint64_t>(numerator(v));
+        const auto q = static_cast<std::uint64_t>(denominator(v));
+        const std::uint64_t most = 100 * kMostHours;
+        std::uint64_t before = rows_.at(0);
+        std::uint64_t sum = 0;  // 100 * total * p
+        for (std::uint64_t i = 1; i < rows_.levels; ++i) {
+            const std::uint64_t row = rows_.at(i);
+            const std::uint64_t step = 100 * (row - before) * q;
+            sum += step;
+            const std::uint64_t total = (2 * sum + p) / (2 * p);
+            if (total > most)
+                too_many(i);
+            report(i, (2 * step + p) / (2 * p), total);
+            before = row;
+        }
+        return true;
+    }
+
+    // One walk with bounds at `bits` bits after the point; throws Unsettled
+    // when a rounding needs more.
+    void walk(int bits)
+    {
+        formula::Evaluator evaluator(earn_, budget_);
+        Int lo_sum = 0, hi_sum = 0;  // 100 * total * 2^bits, below and above
+        Rational exact_sum = 0;
+        bool exact = true;
+        Real constant;
+        std::uint64_t before = rows_.at(0);
+        const Int most = most_ << bits;
+        for (std::uint64_t i = 1; i < rows_.levels; ++i) {
+            const std::uint64_t row = rows_.at(i);
+            const Int step = Int(100) * (row - before);
+            before = row;
+            if (varies_ || i == 1)
+                constant = earn(evaluator, i - 1, bits);
+            const Real& e = constant;
+
+            Int lo, hi;
+            Int n, p;  // exact: the term is n / p hundredths
+            if (e.exact()) {
+                const Rational v = e.exact_value();
+                n = step * denominator(v);
+                p = numerator(v);
+                Int rest;
+                divide_qr(Int(n << bits), p, lo, rest);
+                hi = rest == 0 ? lo : lo + 1;
+                if (exact) {
+                    exact_sum += Rational(n, p);
+                    exact = msb(denominator(exact_sum)) < kExactTotalBits;
+                }
+            } else {
+                const Rational low = e.lower(), high = e.upper();
+                Int rest;
+                divide_qr(Int((step * denominator(high)) << bits), numerator(high), lo, rest);
+                divide_qr(Int((step * denominator(low)) << bits), numerator(low), hi, rest);
+                if (rest != 0)
+                    ++hi;
+                exact = false;
+            }
+            lo_sum += lo;
+            hi_sum += hi;
+            if (lo_sum > most)
+                too_many(i);
+            if (i < next_)
+                continue;  // settled at a lower precision
+            const std::uint64_t each = e.exact() ? static_cast<std::uint64_t>((2 * n + p) / (2 * p))
+                                                 : settled(lo, hi, bits);
+            const std::uint64_t total =
+                exact ? static_cast<std::uint64_t>(
+                            (2 * numerator(exact_sum) + denominator(exact_sum)) /
+                            (2 * denominator(exact_sum)))
+                      : settled(lo_sum, hi_sum, bits);
+            if (total > 100 * kMostHours)
+                too_many(i);
+            report(i, each, total);
+        }
+    }
+
+    std::shared_ptr<const formula::Formula> earn_;
+    bool varies_;
+    const rows::Rows& rows_;
+    const HoursSink& sink_;
+    const Int most_;  // in hundredths
+    formula::Budget budget_;
+    std::uint64_t next_ = 1;  // the first level not yet reported
+};
+
+}  // namespace
+
+std::string hundredths_text(std::uint64_t hundredths)
+{
+    const std::uint64_t cents = hundredths % 100;
+    return std::to_string(hundredths / 100) + (cents < 10 ? ".0" : ".") + std::to_string(cents);
+}
+
+TableResult walk_hours(const TableRequest& request, const rows::Rows& rows, const HoursSink& sink)
+{
+    if (!request.earn)
+        return TableResult{TableStatus::BadRequest};
+    return Walk(request, rows, sink).run();
+}
+
+Hours hours_for(const TableRequest& request, std::uint64_t budget)
+{
+    Hours hours{TableResult{TableStatus::BadRequest}, {}, {}};
+    if (!request.earn)
+        return hours;
+    rows::Rows rows(request);
+    hours.result = rows::check_rows(request, rows, budget);
+    if (hours.result.status != TableStatus::Built)
+        return hours;
+    try {
+        hours.each.assign(rows.levels, 0);
+        hours.total.assign(rows.levels, 0);
+        const TableResult walked =
+            walk_hours(request, rows, [&](std::uint64_t level, std::uint64_t each, std::uint64_t total) {
+                hours.each[level] = each;
+                hours.total[level] = total;
+            });
+        if (walked.status != TableStatus::Built) {
+            hours.result = walked;
+            hours.each.clear();
+            hours.total.clear();
+        }
+    } catch (const std::bad_alloc&) {
+        hours.result = TableResult{TableStatus::TooLarge};
+        hours.result.text_size = 16 * static_cast<std::uint64_t>(rows.levels);
+        hours.each.clear();
+        hours.total.clear();
+    }
+    return hours;
+}
+
+}  // namespace xptable
