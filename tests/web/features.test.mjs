@@ -141,7 +141,7 @@ describe('the plot answers', () => {
   const cases = [
     { what: 'a small table', fields: { speed: 'normal', levels: '30', multiplier: '7' }, at: [0, 1, 15, 29] },
     { what: 'the largest Fast table (sampled)', fields: { speed: 'fast', levels: '32768', multiplier: '1' }, at: [0, 5000, 12345, 32767] },
-    { what: 'a sampled power curve with rounding', fields: { speed: 'slow', levels: '5000', multiplier: '3', curve: 'power', exponent: '1.7', round: '3' }, at: [1, 777, 4999] },
+    { what: 'a sampled power curve with rounding', fields: { speed: 'slow', levels: '3000', multiplier: '3', curve: 'power', exponent: '1.7', round: '3' }, at: [1, 777, 2999] },
     { what: 'an exponential curve', fields: { speed: 'normal', levels: '120', multiplier: '4', curve: 'exponential', growth: '12.5' }, at: [0, 60, 119] },
   ];
   for (const lang of ['en', 'pl']) {
@@ -261,7 +261,8 @@ describe('links that keep a design', () => {
 
   for (const d of designs) {
     test(`a link reopens ${JSON.stringify(d)}`, async () => {
-      const page = await openPage(browser);
+      // No first table to keep: a refused design leaves the field empty.
+      const page = await openBlank(browser);
       await generate(page, d);
       const first = { values: await values(page), text: await output(page), message: await page.textContent('#message') };
       const hash = await page.evaluate(() => location.hash);
@@ -555,7 +556,8 @@ describe('the curve fields', () => {
     { speed: 'normal', levels: '100', multiplier: '7', curve: 'quadratic', round: '2' },
     { speed: 'fast', levels: '500', multiplier: '13', curve: 'linear' },
     { speed: 'slow', levels: '300', multiplier: '2', curve: 'power', exponent: '2.7' },
-    { speed: 'fast', levels: '1000', multiplier: '1', curve: 'power', exponent: '1.0', round: '1', format: 'json' },
+    // Rounded levels stay apart: with one digit, 82 levels pass.
+    { speed: 'fast', levels: '80', multiplier: '1', curve: 'power', exponent: '1.0', round: '1', format: 'json' },
     { speed: 'normal', levels: '150', multiplier: '1', curve: 'exponential', growth: '10.0' },
     { speed: 'slow', levels: '40', multiplier: '9', curve: 'exponential', growth: '33.3', round: '4', format: 'inc', name: 'Krzywa' },
     { speed: 'fast', levels: '25', multiplier: '1', curve: 'exponential', growth: '100.0', format: 'csv' },

@@ -192,12 +192,14 @@ describe('keyboard and labels', () => {
   after(async () => { await page.context().close(); });
 
   test('labels name their inputs', async () => {
+    // Before any plot, whose description also names the multiplier.
+    const blank = await openBlank(browser);
     const labels = [
       ['Rodzaj bicia expa', 'speed'], ['Ile leveli', 'levels'], ['Mnożnik', 'multiplier'],
       ['Format', 'format'], ['Nazwa tablicy', 'name'], ['Tabela', 'output'],
     ];
     for (const [label, id] of labels)
-      assert.equal(await page.getByLabel(label).getAttribute('id'), id, label);
+      assert.equal(await blank.getByLabel(label).getAttribute('id'), id, label);
     assert.deepEqual(await page.$$eval('#speed option', (o) => o.map((x) => x.textContent)),
                      ['', 'Fast Exp', 'Normal Exp', 'Slow Exp']);
     assert.equal(await page.inputValue('#speed'), '2', 'a first visit shows Normal Exp');
@@ -206,8 +208,10 @@ describe('keyboard and labels', () => {
       assert.equal(await page.textContent(`#${id}`), text);
     for (const id of ['levels', 'multiplier', 'name'])
       assert.equal(await page.getAttribute(`#${id}`, 'type'), 'text');
-    for (const [label, id] of [['Krzywa', 'curve'], ['Cyfry znaczące', 'round'], ['Exp ostatniego levelu', 'target'], ['Język', 'lang']])
-      assert.equal(await page.getByLabel(label).getAttribute('id'), id, label);
+    for (const [label, id] of [['Krzywa', 'curve'], ['Cyfry znaczące', 'round'], ['Exp ostatniego levelu', 'target'], ['Język', 'lang'],
+                               ['Średnik na końcu tablicy', 'semicolon']])
+      assert.equal(await blank.getByLabel(label).getAttribute('id'), id, label);
+    await blank.context().close();
     assert.deepEqual(await page.$$eval('#curve option', (o) => o.map((x) => [x.value, x.selected])),
                      [['quadratic', true], ['linear', false], ['power', false], ['exponential', false]]);
     // The message and its detail are one live region; an error makes it an alert.
