@@ -205,7 +205,7 @@
     X(kWykresWzor, "wzór {formula}", "formula {formula}")                              \
     X(kWykresZaimportowana, "tabela wczytana", "imported table")                       \
     X(kWykresTytulKonce,                                                               \
-      "ilość leveli: {levels}, od {first} na levelu 1 do {last} na levelu {top}{shape}", \
+      "liczba leveli: {levels}, od {first} na levelu 1 do {last} na levelu {top}{shape}", \
       "{levels} levels, from {first} at level 1 to {last} at level {top}{shape}")     \
     X(kWykresLegendaXp, "Exp", "XP")                                                   \
     X(kWykresLegendaGodziny, "godziny gry", "hours of play")                           \
