@@ -2,9 +2,13 @@
 #include "exp_table.h"
 #include "field_number.h"
 #include "formats.h"
+#include "formula.h"
+#include "hours.h"
+#include "input.h"
 #include "output.h"
 #include "plot.h"
 #include "suggest.h"
+#include "table_import.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -67,6 +71,16 @@ struct Options {
     std::optional<std::string> plot;
     bool help = false;
     bool version = false;
+    // A formula's text as given, and as read.
+    std::optional<std::string> formula_text;
+    std::shared_ptr<const xptable::formula::Formula> formula;
+    std::optional<std::int32_t> first;
+    std::optional<std::int32_t> last;
+    std::optional<std::string> earn_text;
+    std::shared_ptr<const xptable::formula::Formula> earn;
+    std::optional<std::string> from;  // "-": standard input
+    std::optional<std::string> array;
+    std::optional<std::string> compare;
 };
 
 using Error = std::optional<std::string>;
@@ -162,6 +176,18 @@ Error read_file_name(std::string_view option, std::string_view text, std::option
     return std::nullopt;
 }
 
+// "--formula: column 9: expected ')'"
+Error read_formula(std::string_view option, std::string_view text, std::optional<std::string>& text_into,
+                   std::shared_ptr<const xptable::formula::Formula>& into)
+{
+    xptable::formula::ReadError error;
+    into = xptable::formula::read(text, error);
+    if (!into)
+        return std::string(option) + ": " + xptable::formula::describe(error, false);
+    text_into = std::string(text);
+    return std::nullopt;
+}
+
 // Where an option stands in the usage line.
 enum class Role {
     Required,  // --levels
@@ -184,7 +210,8 @@ struct OptionEntry {
 };
 
 const std::vector<std::string_view> kSpeeds = {"fast", "normal", "slow"};
-const std::vector<std::string_view> kCurves = {"quadratic", "linear", "power", "exponential"};
+const std::vector<std::string_view> kCurves = {"quadratic", "linear", "power", "exponential",
+                                               "formula"};
 const std::vector<std::string_view> kFormats = {"pawn", "inc", "json", "csv"};
 
 const OptionEntry kOptions[] = {
@@ -221,8 +248,8 @@ const OptionEntry kOptions[] = {
          return read_number(n, v, 1, static_cast<std::int64_t>(xptable::kTargetMax), o.target);
      },
      [](const Options& o) { return o.target.has_value(); }},
-    {"--curve", 0, Role::Optional, "quadratic|linear|power|exponential",
-     "quadratic, linear, power or exponential",
+    {"--curve", 0, Role::Optional, "quadratic|linear|power|exponential|formula",
+     "quadratic, linear, power, exponential or formula",
      "the shape; level i needs\n"
      "  quadratic  i * i * MF (the default: the\n"
      "             window's table)\n"
@@ -232,12 +259,14 @@ const OptionEntry kOptions[] = {
      "  exponential  each step G% larger than the\n"
      "             one before, the first MF:\n"
      "             MF * ((1 + G/100)^i - 1) / (G/100),\n"
-     "             rounded half up (needs --growth)",
+     "             rounded half up (needs --growth)\n"
+     "  formula    MF * EXPR at level = i, rounded\n"
+     "             half up (needs --formula)",
      [](Options& o, std::string_view, std::string_view v) -> Error {
          o.curve = xptable::curve_from_name(v);
          if (!o.curve)
              return not_one_of("--curve", v, "a curve", kCurves,
-                               "quadratic, linear, power or exponential");
+                               "quadratic, linear, power, exponential or formula");
          return std::nullopt;
      },
      [](const Options& o) { return o.curve.has_value(); }},
@@ -255,14 +284,64 @@ const OptionEntry kOptions[] = {
          return read_decimal(n, v, xptable::kGrowthMin, xptable::kGrowthMax, o.growth);
      },
      [](const Options& o) { return o.growth.has_value(); }},
+    {"--formula", 0, Role::Optional, "EXPR", "a formula in level, such as 'level^2.5'",
+     "formula's points for level i at MF 1, in\n"
+     "level: numbers such as 2.25, + - * / ^ ( ),\n"
+     "< <= > >= == != and or not, floor ceil round\n"
+     "abs min max if(c, a, b) sum(k, from, to, e);\n"
+     "worked out exactly (see below)",
+     [](Options& o, std::string_view n, std::string_view v) {
+         return read_formula(n, v, o.formula_text, o.formula);
+     },
+     [](const Options& o) { return o.formula_text.has_value(); }},
+    {"--first", 0, Role::Optional, "A", "a whole number from 1 to 1073741823",
+     "with --last, instead of --speed and\n"
+     "--multiplier: level 1 needs exactly A points,\n"
+     "level N - 1 exactly B, the curve's shape\n"
+     "between them (N 3 or more)",
+     [](Options& o, std::string_view n, std::string_view v) {
+         return read_number(n, v, 1, static_cast<std::int64_t>(xptable::kLimit) - 1, o.first);
+     },
+     [](const Options& o) { return o.first.has_value(); }},
+    {"--last", 0, Role::Optional, "B", "a whole number from 2 to 1073741824",
+     "the points level N - 1 needs, with --first",
+     [](Options& o, std::string_view n, std::string_view v) {
+         return read_number(n, v, 2, static_cast<std::int64_t>(xptable::kLimit), o.last);
+     },
+     [](const Options& o) { return o.last.has_value(); }},
     {"--round", 0, Role::Optional, "D", "a whole number from 1 to 9",
      "round every level's points half up to D\n"
      "significant digits (1 to 9), after the curve:\n"
-     "12345 becomes 12000 with --round 2",
+     "12345 becomes 12000 with --round 2; a level\n"
+     "that would then need no more than the one\n"
+     "before takes the next such number above it",
      [](Options& o, std::string_view n, std::string_view v) {
          return read_number(n, v, 1, xptable::kRoundMax, o.round);
      },
      [](const Options& o) { return o.round.has_value(); }},
+    {"--earn", 0, Role::Optional, "EXPR", "points per hour, such as 3000 or '1000 + 40*level'",
+     "points a player earns per hour at a level (a\n"
+     "number or a formula in level, above 0): adds\n"
+     "the hours of play to json, csv and the plot",
+     [](Options& o, std::string_view n, std::string_view v) {
+         return read_formula(n, v, o.earn_text, o.earn);
+     },
+     [](const Options& o) { return o.earn_text.has_value(); }},
+    {"--from", 0, Role::Optional, "FILE", "a file name, or - for standard input",
+     "read a table you have (a Pawn array, or\n"
+     "exptable's CSV or JSON; - for standard input)\n"
+     "instead of making one: write it in any\n"
+     "format, plot it, time it",
+     [](Options& o, std::string_view n, std::string_view v) { return read_file_name(n, v, o.from); },
+     [](const Options& o) { return o.from.has_value(); }},
+    {"--array", 0, Role::Optional, "NAME", "the name of one array in the --from file",
+     "which array of the --from file, when it has\n"
+     "several",
+     [](Options& o, std::string_view, std::string_view v) -> Error {
+         o.array = std::string(v);
+         return std::nullopt;
+     },
+     [](const Options& o) { return o.array.has_value(); }},
     {"--format", 0, Role::Optional, "pawn|inc|json|csv", "pawn, inc, json or csv",
      "the table as a Pawn array (the default), a\n"
      "Pawn include file with lookup functions or\n"
@@ -315,6 +394,11 @@ const OptionEntry kOptions[] = {
          return std::nullopt;
      },
      [](const Options& o) { return o.plot.has_value(); }},
+    {"--compare", 0, Role::Optional, "FILE", "a table file, as --from reads it",
+     "with --plot: draw this table too (read as\n"
+     "--from reads it), dashed, to compare",
+     [](Options& o, std::string_view n, std::string_view v) { return read_file_name(n, v, o.compare); },
+     [](const Options& o) { return o.compare.has_value(); }},
     {"--help", 'h', Role::Info, "", "", "show this help",
      [](Options& o, std::string_view, std::string_view) -> Error {
          o.help = true;
@@ -444,26 +528,31 @@ Error check_name(std::string_view text, xptable::Format format)
     return "--name " + shown(text) + " " + why + "; give a name such as LevelXP";
 }
 
+Error check_shape(const Options& o);
+
 // The options that only make sense together, once all are read.
 Error check_combination(const Options& o)
 {
-    if (!o.levels)
-        return std::string("--levels is required; see exptable --help");
-    if (o.multiplier && o.target)
-        return std::string("--multiplier and --target both given; give one: --target chooses the"
-                           " multiplier");
-    if (!o.multiplier && !o.target)
-        return std::string("--multiplier is required (or --target, to choose it); see exptable"
-                           " --help");
-    const xptable::Curve curve = o.curve.value_or(xptable::Curve::Quadratic);
-    if (o.exponent && curve != xptable::Curve::Power)
-        return std::string("--exponent applies only to --curve power");
-    if (o.growth && curve != xptable::Curve::Exponential)
-        return std::string("--growth applies only to --curve exponential");
-    if (curve == xptable::Curve::Power && !o.exponent)
-        return std::string("--curve power needs --exponent P, a number from 1.0 to 4.0");
-    if (curve == xptable::Curve::Exponential && !o.growth)
-        return std::string("--curve exponential needs --growth G, a percentage from 1.0 to 100.0");
+    if (o.array && !o.from)
+        return std::string("--array picks one array of the --from file; give --from FILE too");
+    if (o.compare && !o.plot)
+        return std::string("--compare draws a second table on the plot; give --plot FILE.svg too");
+    if (o.from) {
+        // The rows come from the file: nothing may shape them.
+        const std::pair<bool, const char*> shaping[] = {
+            {o.speed != 0, "--speed"},     {o.levels.has_value(), "--levels"},
+            {o.multiplier.has_value(), "--multiplier"}, {o.target.has_value(), "--target"},
+            {o.curve.has_value(), "--curve"}, {o.exponent.has_value(), "--exponent"},
+            {o.growth.has_value(), "--growth"}, {o.formula_text.has_value(), "--formula"},
+            {o.round.has_value(), "--round"}, {o.first.has_value(), "--first"},
+            {o.last.has_value(), "--last"}};
+        for (const auto& [given, option] : shaping)
+            if (given)
+                return std::string(option) + " does not go with --from: the table's rows come from"
+                       " the file";
+    } else if (Error e = check_shape(o)) {
+        return e;
+    }
     const xptable::Format format = o.format.value_or(xptable::Format::Pawn);
     if (o.name) {
         if (Error e = check_name(*o.name, format))
@@ -481,6 +570,47 @@ Error check_combination(const Options& o)
     return std::nullopt;
 }
 
+// The options that make a table's rows, once all are read.
+Error check_shape(const Options& o)
+{
+    if (!o.levels)
+        return std::string("--levels is required; see exptable --help");
+    if (o.first || o.last) {
+        if (!o.first || !o.last)
+            return std::string(o.first ? "--first needs --last B" : "--last needs --first A") +
+                   ": the points of level 1 and of level N - 1 go together";
+        if (o.speed != 0 || o.multiplier || o.target)
+            return std::string("--first and --last take the place of --speed, --multiplier and"
+                               " --target; give either the ends or those");
+        if (*o.first >= *o.last)
+            return "--last " + std::to_string(*o.last) + " must be above --first " +
+                   std::to_string(*o.first) + ": every level needs more than the one before";
+        if (*o.levels < 3)
+            return "--first and --last need --levels 3 or more: with --levels " +
+                   std::to_string(*o.levels) + " there is no level after level 1";
+    } else if (o.multiplier && o.target) {
+        return std::string("--multiplier and --target both given; give one: --target chooses the"
+                           " multiplier");
+    } else if (!o.multiplier && !o.target) {
+        return std::string("--multiplier is required (or --target, to choose it, or --first and"
+                           " --last); see exptable --help");
+    }
+    const xptable::Curve curve = o.curve.value_or(xptable::Curve::Quadratic);
+    if (o.formula_text && curve != xptable::Curve::Formula)
+        return std::string("--formula applies only to --curve formula");
+    if (curve == xptable::Curve::Formula && !o.formula_text)
+        return std::string("--curve formula needs --formula EXPR, such as --formula 'level^2.5'");
+    if (o.exponent && curve != xptable::Curve::Power)
+        return std::string("--exponent applies only to --curve power");
+    if (o.growth && curve != xptable::Curve::Exponential)
+        return std::string("--growth applies only to --curve exponential");
+    if (curve == xptable::Curve::Power && !o.exponent)
+        return std::string("--curve power needs --exponent P, a number from 1.0 to 4.0");
+    if (curve == xptable::Curve::Exponential && !o.growth)
+        return std::string("--curve exponential needs --growth G, a percentage from 1.0 to 100.0");
+    return std::nullopt;
+}
+
 // "" for the Pawn array, " as CSV" and so on for the others.
 std::string as_format(xptable::Format format)
 {
@@ -493,12 +623,58 @@ std::string as_format(xptable::Format format)
     return "";
 }
 
+// A row the table cannot have: said with its level and values.
+int report_refusal(const xptable::TableRequest& request, const xptable::RowRefusal& why)
+{
+    using xptable::RowRefusal;
+    const std::string level = std::to_string(why.level);
+    const bool ends = request.first != 0;
+    const std::string what = ends ? "the table" : request.curve == xptable::Curve::Imported
+                                                      ? "the --from table"
+                                                      : "the formula";
+    switch (why.kind) {
+    case RowRefusal::Negative:
+        say(what + " makes level " + level + " need " + why.value +
+            " points, below 0; every level needs 0 points or more");
+        break;
+    case RowRefusal::NotRising: {
+        std::string line = what + " makes level " + level + " need " + why.value +
+                           " points, no more than level " + std::to_string(why.level - 1) +
+                           "'s " + why.previous + ": a player would skip a level";
+        if (ends) {
+            const std::uint64_t last = xptable::smallest_rising_last(request);
+            line += last != 0 ? "; raise --last to at least " + std::to_string(last) +
+                                    " or lower --levels"
+                              : "; the curve itself does not rise there";
+        }
+        say(line);
+        break;
+    }
+    case RowRefusal::Formula:
+        say((request.earn && why.detail_en.find("earn") != std::string::npos ? "" : "--formula: ") +
+            why.detail_en);
+        break;
+    default:
+        say(why.detail_en.empty() ? "cannot build this table at level " + level : why.detail_en);
+        break;
+    }
+    return kTableFails;
+}
+
 // `text` is the form whose size was counted: the table's, or for the plot
 // the Pawn array's, on which the picture's budget is counted.
 int report_failure(const xptable::TextRequest& text, const xptable::TableResult& r)
 {
     using xptable::TableStatus;
     const xptable::TableRequest& request = text.table;
+    if (r.status == TableStatus::OverLimit && request.first != 0) {
+        // Only the closing entry can pass the limit: it follows the curve on
+        // past level N - 1.
+        say("the table breaks the limit of 1073741824 at level " + std::to_string(r.failed_level) +
+            ", the closing entry (value " + std::to_string(r.failed_value) +
+            "): it follows the curve past --last; lower --last");
+        return kTableFails;
+    }
     if (r.status == TableStatus::OverLimit) {
         const std::int64_t max_levels = xptable::max_passing_levels(request);
         const std::int32_t max_multiplier = xptable::max_passing_multiplier(request);
@@ -544,6 +720,8 @@ int report_failure(const xptable::TextRequest& text, const xptable::TableResult&
                 "-byte table; lower --levels");
         return kTableFails;
     }
+    if (r.status == TableStatus::Refused)
+        return report_refusal(request, r.refusal);
     say("cannot build this table");
     return kUsage;
 }
@@ -583,8 +761,10 @@ std::optional<std::int32_t> choose_multiplier(const xptable::TableRequest& reque
 }
 
 // A table that is written but can hardly be what was meant.
-void warn_if_empty(const Options& o)
+void warn_if_empty(const Options& o, const xptable::TableRequest& request)
 {
+    if (request.curve == xptable::Curve::Imported || request.first != 0)
+        return;
     if (*o.levels == 0)
         say("--levels 0 gives a table with no levels, only the closing entry; probably not what"
             " was meant");
@@ -597,7 +777,7 @@ void warn_if_empty(const Options& o)
 
 // Builds every text first, so a table that fails writes nothing; then puts
 // each file beside its destination and moves them in only when all are ready.
-int write_outputs(const Options& o, const xptable::TableRequest& request)
+int write_outputs(const Options& o, const xptable::TableRequest& request, const std::string& name)
 {
     // --plot alone asks for the picture only.
     const bool table_wanted = !o.plot || o.output || o.format || o.name || o.semicolon;
@@ -606,7 +786,7 @@ int write_outputs(const Options& o, const xptable::TableRequest& request)
     std::string table;
     if (table_wanted) {
         const xptable::TextRequest text_request{request, o.format.value_or(xptable::Format::Pawn),
-                                                o.name ? *o.name : xptable::kDefaultName,
+                                                name,
                                                 EXPTABLE_VERSION};
         const xptable::TableResult r = xptable::build_text(text_request, table);
         if (r.status != xptable::TableStatus::Built)
@@ -635,7 +815,40 @@ int write_outputs(const Options& o, const xptable::TableRequest& request)
         return give_up(w);
     if (!(w = exptable::commit_file(table_file)).ok || !(w = exptable::commit_file(plot_file)).ok)
         return give_up(w);
-    warn_if_empty(o);
+    warn_if_empty(o, request);
+    return kWritten;
+}
+
+// Reads a table file for --from or --compare into `request` (rows as
+// imported); 0, or the exit status after saying why not.
+int import_table(const std::string& path, const std::string& array, const char* option,
+                 xptable::TableRequest& request, std::string& own_name)
+{
+    std::string text;
+    const exptable::ReadResult read = exptable::read_input(path, xptable::kImportTextMax, option, text);
+    if (!read.ok) {
+        say(read.message);
+        return kUsage;
+    }
+    xptable::ImportResult imported = xptable::import_table(text, array);
+    using xptable::ImportStatus;
+    switch (imported.status) {
+    case ImportStatus::Ok: break;
+    // Readable, but not a table a player can climb.
+    case ImportStatus::FirstNotZero:
+    case ImportStatus::Negative:
+    case ImportStatus::NotRising:
+    case ImportStatus::OverLimit:
+        say(std::string(option) + ": " + xptable::describe(imported, false));
+        return kTableFails;
+    default:
+        say(std::string(option) + ": " + xptable::describe(imported, false));
+        return kUsage;
+    }
+    request = xptable::TableRequest{0, static_cast<std::int32_t>(imported.rows.size()), 0};
+    request.curve = xptable::Curve::Imported;
+    request.imported = std::make_shared<const std::vector<std::uint32_t>>(std::move(imported.rows));
+    own_name = imported.name;
     return kWritten;
 }
 
@@ -719,9 +932,41 @@ int run(const std::vector<std::string>& args)
         return kUsage;
     }
 
+    std::string name = o.name ? *o.name : std::string(xptable::kDefaultName);
+    if (o.from) {
+        xptable::TableRequest imported;
+        std::string own_name;
+        if (const int status = import_table(*o.from, o.array.value_or(""), "--from", imported, own_name))
+            return status;
+        imported.earn = o.earn;
+        imported.earn_text = o.earn_text.value_or("");
+        imported.semicolon = o.semicolon;
+        // The array keeps its own name unless --name gives another.
+        if (!o.name && !own_name.empty()) {
+            const xptable::Format format = o.format.value_or(xptable::Format::Pawn);
+            if (xptable::uses_name(format) && xptable::check_array_name(own_name, format) != xptable::NameStatus::Ok) {
+                say("the --from array's name " + shown(own_name) + " cannot name an array in --format " +
+                    xptable::format_name(format) + "; give --name");
+                return kUsage;
+            }
+            name = own_name;
+        }
+        return write_outputs(o, imported, name);
+    }
+
     xptable::TableRequest request{o.speed != 0 ? o.speed : int{xptable::kNormal}, *o.levels,
                                   o.multiplier.value_or(1)};
     request.curve = o.curve.value_or(xptable::Curve::Quadratic);
+    request.formula = o.formula;
+    request.formula_text = o.formula_text.value_or("");
+    request.earn = o.earn;
+    request.earn_text = o.earn_text.value_or("");
+    if (o.first) {
+        request.speed = 0;
+        request.multiplier = 0;
+        request.first = static_cast<std::uint32_t>(*o.first);
+        request.last = static_cast<std::uint32_t>(*o.last);
+    }
     if (o.exponent)
         request.exponent = *o.exponent;
     if (o.growth)
@@ -734,7 +979,7 @@ int run(const std::vector<std::string>& args)
             return kTableFails;
         request.multiplier = *m;
     }
-    return write_outputs(o, request);
+    return write_outputs(o, request, name);
 }
 
 // The arguments as UTF-8. On Windows, from the wide command line, so any file
