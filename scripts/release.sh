@@ -76,7 +76,7 @@ rm -rf "$pkg"
 mkdir -p "$root/DEBIAN" "$doc" "$root/usr/share/exptable"
 DESTDIR=$root cmake --install "$CLI_BUILD" --prefix /usr >&2
 [ -f "$root/usr/share/man/man1/exptable.1.gz" ] ||
-    { echo "release: no manual page; is help2man installed?" >&2; exit 1; }
+    { echo "release: no manual page; is gzip installed?" >&2; exit 1; }
 strip --strip-unneeded --remove-section=.comment --remove-section=.note "$root/usr/bin/exptable"
 install -m 0644 build/web/exptable.html "$root/usr/share/exptable/exptable.html"
 # The page is the tool itself, not documentation about it.
@@ -125,13 +125,21 @@ Depends: $DEPENDS
 Section: utils
 Priority: optional
 Description: experience-per-level tables for Pawn game scripts
- exptable writes the experience points each level needs, as a Pawn array
- ready to paste into a game script: level i needs i*i*M*F points, for a
- multiplier M and a speed factor F of 1, 3 or 5 (fast, normal, slow), and
- no level may need more than 1073741824. The table can also be written as
- a Pawn include file, JSON or CSV, and its curve drawn as an SVG picture.
+ exptable writes the experience points each level of a game needs, exactly
+ and never above 1073741824, in four forms:
+ the Pawn array that the GenerateExpTable window copies to the clipboard; a
+ Pawn include file whose lookup functions (NAME_LevelFor, NAME_XpToNext)
+ find a player's level and the points still missing without overflowing a
+ 32-bit cell; JSON for a web panel; and CSV for a spreadsheet. It can also
+ draw the curve as an SVG picture.
  .
- The package also holds the same tool as one self-contained web page,
+ Curves: quadratic (level i needs i*i*M*F points, for a multiplier M and a
+ speed factor F of 1, 3 or 5), linear, power and exponential, each
+ optionally rounded to a few significant digits; or a target for the last
+ level, from which exptable chooses the multiplier.
+ .
+ The package holds the program, its manual page (man exptable), and the
+ same tool as one self-contained web page in Polish and English,
  /usr/share/exptable/exptable.html, which works in any browser offline.
 EOF
 chmod 0644 "$root/DEBIAN/control"

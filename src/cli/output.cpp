@@ -347,7 +347,11 @@ WriteResult stage_file(const std::string& path, std::string_view text, const cha
     file = INVALID_HANDLE_VALUE;
     if (!closed)
         return abandon("cannot write");
-    staged = {path, temp, wpath, existed};
+    staged = {};
+    staged.path = path;
+    staged.temp = temp;
+    staged.target = wpath;
+    staged.existed = existed;
     return {};
 }
 
@@ -516,7 +520,11 @@ WriteResult stage_file(const std::string& path, std::string_view text, const cha
     fd = -1;
     if (closed != 0)
         return abandon(errno, "cannot write");
-    staged = {path, temp, target, existed};
+    staged = {};
+    staged.path = path;
+    staged.temp = temp;
+    staged.target = target;
+    staged.existed = existed;
     return {};
 }
 

@@ -185,6 +185,13 @@ def check_deb(path, version, tmp):
         desc = got["Description"].splitlines()
         if len(desc) < 2 or not desc[0].strip():
             bad.append("Description has no synopsis and long text")
+        # It says what the tool does: its forms, curves, the lookup and the page.
+        lacking = [w for w in ("Pawn array", "include", "JSON", "CSV", "SVG", "quadratic",
+                               "linear", "power", "exponential", "NAME_LevelFor",
+                               "man exptable", "exptable.html")
+                   if w not in got["Description"]]
+        if lacking:
+            bad.append("Description does not mention %s" % lacking)
         return ", ".join(bad) or None
     check("deb: control fields (Version %s, Architecture %s)" % (version, arch), fields)
 
@@ -249,9 +256,10 @@ def check_deb(path, version, tmp):
         text = r.stdout.decode()
         if r.returncode or r.stderr.strip():
             return "man said %r (status %d)" % (r.stderr.decode().strip(), r.returncode)
-        # Every option --help lists must be on the page, which is made from it.
+        # The page is written by hand: every option --help lists must be on it.
         helped = set(re.findall(r"--[a-z]+", run([exptable, "--help"]).stdout.decode()))
-        missing = sorted(w for w in helped | {"exptable", "--speed", "EXAMPLES", "EXIT STATUS"}
+        missing = sorted(w for w in helped | {"exptable", "--speed", "OPTIONS", "CURVES", "FORMATS",
+                                              "EXAMPLES", "EXIT STATUS"}
                          if w not in text)
         return "rendered page lacks %s" % missing if missing else None
     check("deb: man -l renders the manual page with every option of --help", man)
