@@ -12,6 +12,7 @@ the page, and in --help, runs and writes its table.
 
 import os
 import re
+import shlex
 import shutil
 import subprocess
 import sys
@@ -100,24 +101,25 @@ def main(argv):
     else:
         print("groff not found: the page is not rendered")
 
-    # Examples, as a reader would copy them.
+    # Examples, as a reader would copy them, in order in one folder (a later
+    # one may read what an earlier one wrote).
     examples = [roff_text(l) for l in parts.get("EXAMPLES", []) if l.startswith("exptable ")]
     examples += [l.strip() for l in help_text.split("Examples:")[-1].splitlines()
                  if l.strip().startswith("exptable ")]
     if len(examples) < 10:
         failures.append(f"only {len(examples)} examples found")
+    def files(folder):
+        return {f: os.stat(os.path.join(folder, f)).st_mtime_ns for f in os.listdir(folder)}
+
     with tempfile.TemporaryDirectory() as folder:
         for example in examples:
-            args = example.split()[1:]
-            r = subprocess.run([os.path.abspath(program)] + args, cwd=folder,
+            before = files(folder)
+            r = subprocess.run([os.path.abspath(program)] + shlex.split(example)[1:], cwd=folder,
                                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-            written = r.stdout or any(os.path.getsize(os.path.join(folder, f))
-                                      for f in os.listdir(folder))
-            if r.returncode != 0 or r.stderr and "multiplier" not in r.stderr.decode() or not written:
-                failures.append(f"example fails: {example} ({r.returncode}: "
-                                f"{r.stderr.decode().strip()})")
-            for f in os.listdir(folder):
-                os.remove(os.path.join(folder, f))
+            said = r.stderr.decode().strip()
+            if r.returncode != 0 or (said and not said.startswith("exptable: multiplier ")) or \
+                    not (r.stdout or files(folder) != before):
+                failures.append(f"example fails: {example} ({r.returncode}: {said})")
 
     for f in failures:
         print("FAIL " + f)
