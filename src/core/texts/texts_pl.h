@@ -293,6 +293,80 @@
       "the formula needs too much work for one table (the limit ran out at level "     \
       "{level})")
 
+// Reading a table brought in (exptable --from, the page's paste box): why it
+// cannot be read, with the line and the entry at fault. {name} marks a value
+// filled in by describe(const ImportResult&, bool).
+#define XP_TEKSTY_IMPORTU(X)                                                           \
+    X(kImportWiersz, "wiersz {line}: {what}", "line {line}: {what}")                   \
+    X(kImportWierszWpis,                                                               \
+      "wiersz {line}, wpis {entry}: {what}",                                           \
+      "line {line}, entry {entry}: {what}")                                            \
+    X(kImportZaDuzy,                                                                   \
+      "tekst jest większy niż {limit} MiB",                                            \
+      "the text is larger than {limit} MiB")                                           \
+    X(kImportNieTekst,                                                                 \
+      "to nie jest tekst (bajt {byte})",                                               \
+      "this is not text (byte {byte})")                                                \
+    X(kImportBrakTabeli,                                                               \
+      "nie ma tu tabeli: podaj tablicę Pawn (new NAZWA[] = {0, ...}), CSV z "          \
+      "nagłówkiem level,xp albo JSON z exptable",                                      \
+      "no table found: give a Pawn array (new NAME[] = {0, ...}), a CSV with a "       \
+      "level,xp header or exptable's JSON")                                            \
+    X(kImportOczekiwano,                                                               \
+      "oczekiwano {expected}, a jest {found}",                                         \
+      "expected {expected}, found {found}")                                            \
+    X(kImportLub, " lub ", " or ")                                                     \
+    X(kImportLiczbaPawn,                                                               \
+      "liczby całkowitej (dziesiętnej albo szesnastkowej z 0x)",                       \
+      "a whole number (decimal, or hex with 0x)")                                      \
+    X(kImportLiczba, "liczby całkowitej", "a whole number")                            \
+    X(kImportWartoscJson, "wartości JSON", "a JSON value")                             \
+    X(kImportNapis, "napisu w cudzysłowie", "a string in quotes")                      \
+    X(kImportKoniec, "końca tekstu", "the end of the text")                            \
+    X(kImportKoniecTekstu, "koniec tekstu", "the end of the text")                     \
+    X(kImportPustePole, "puste pole", "an empty field")                                \
+    X(kImportKomentarz,                                                                \
+      "otwarty tu komentarz /* nie jest nigdzie zamknięty",                            \
+      "the /* comment opened here is never closed")                                    \
+    X(kImportZaDuzoWpisow,                                                             \
+      "więcej niż {limit} wpisów",                                                     \
+      "more than {limit} entries")                                                     \
+    X(kImportRozmiar,                                                                  \
+      "tablica {name} ma rozmiar {declared}, a liczba wartości to {count}",            \
+      "{name} is declared with {declared} entries but holds {count}")                  \
+    X(kImportKilkaTablic,                                                              \
+      "tablic jest kilka: {names}; wybierz jedną po nazwie",                           \
+      "there are several arrays: {names}; pick one by its name")                       \
+    X(kImportBrakTablicy,                                                              \
+      "nie ma tablicy {pick}; tablice to: {names}",                                    \
+      "no array is named {pick}; the arrays are {names}")                              \
+    X(kImportRazem, "{names}, … (razem {count})", "{names}, … ({count} in all)")       \
+    X(kImportBrakWartosci,                                                             \
+      "tabela nie ma żadnej wartości",                                                 \
+      "the table holds no values")                                                     \
+    X(kImportZlyLevel,                                                                 \
+      "oczekiwano levelu {level}, a jest {found}",                                     \
+      "expected level {level}, found {found}")                                         \
+    X(kImportPierwszy,                                                                 \
+      "{value}, a wpis 0 musi być 0",                                                  \
+      "{value}, but entry 0 must be 0")                                                \
+    X(kImportUjemna, "{value} jest mniejsze od 0", "{value} is below 0")               \
+    X(kImportNieRosnie,                                                                \
+      "{value} nie jest większe od wpisu {previous_entry} ({previous}); każdy "        \
+      "level musi wymagać więcej niż poprzedni",                                       \
+      "{value} is not above entry {previous_entry} ({previous}); each level "          \
+      "must need more than the one before")                                            \
+    X(kImportPonadLimit,                                                               \
+      "{value} przekracza limit {limit}",                                              \
+      "{value} is over the limit of {limit}")                                          \
+    X(kImportBrakXp,                                                                   \
+      "obiekt JSON nie ma tablicy \"xp\"",                                             \
+      "the JSON object has no \"xp\" array")                                           \
+    X(kImportXpDwaRazy, "\"xp\" występuje dwa razy", "\"xp\" is given twice")          \
+    X(kImportZaGleboko,                                                                \
+      "zagnieżdżenie głębsze niż {limit}",                                             \
+      "nested deeper than {limit}")
+
 namespace teksty {
 
 // The window's: wide, Polish.
@@ -307,6 +381,7 @@ XP_TEKSTY(XP_NARROW)
 XP_TEKSTY_STRONY(XP_NARROW)
 XP_TEKSTY_WYKRESU(XP_NARROW)
 XP_TEKSTY_WZORU(XP_NARROW)
+XP_TEKSTY_IMPORTU(XP_NARROW)
 #undef XP_NARROW
 }  // namespace utf8
 
@@ -317,6 +392,7 @@ XP_TEKSTY(XP_NARROW)
 XP_TEKSTY_STRONY(XP_NARROW)
 XP_TEKSTY_WYKRESU(XP_NARROW)
 XP_TEKSTY_WZORU(XP_NARROW)
+XP_TEKSTY_IMPORTU(XP_NARROW)
 #undef XP_NARROW
 }  // namespace en
 
