@@ -584,6 +584,12 @@ TEST(FormulaCarry, ALongTableCostsARowEach)
     Evaluator evaluator(must_read("sum(k, 1, level, k)"), budget);
     for (std::uint64_t level = 1; level <= levels; ++level)
         ASSERT_EQ(row(evaluator, level), Int(level * (level + 1) / 2));
+    // Irrational terms carry too.
+    Budget second(100 * 5000);
+    Evaluator roots(must_read("sum(k, 1, level, k^0.5)"), second);
+    for (std::uint64_t level = 1; level <= 5000; ++level)
+        row(roots, level);
+    EXPECT_EQ(row(roots, 5000).str(), "235737");
 }
 
 TEST(FormulaCarry, AnInexactTotalCarriesAtHigherPrecision)

@@ -3,6 +3,7 @@
 #include "real_ops.h"
 
 #include <climits>
+#include <numeric>
 #include <utility>
 
 namespace xptable::formula {
@@ -13,11 +14,16 @@ using Access = RealAccess;
 
 [[noreturn]] void too_long() { throw Refusal(Refusal::Reason::NumberTooLong, kUnknownLevel); }
 
+constexpr int kLimbBits = static_cast<int>(sizeof(boost::multiprecision::limb_type) * CHAR_BIT);
+
 void check_bits(const Int& x, int allowance = 0)
 {
-    if (bit_length(x) > kMaxBits + allowance)
+    if (static_cast<int>(x.backend().size()) * kLimbBits > kMaxBits + allowance &&
+        bit_length(x) > kMaxBits + allowance)
         too_long();
 }
+
+bool fits_64(const Int& x) { return x.backend().size() * kLimbBits <= 64; }
 
 // Both ends of x at `shift` bits (shift >= x's own when x is an interval).
 void ends(const Real& x, int shift, Int& lo, Int& hi)
@@ -83,7 +89,6 @@ int bit_length(const Int& x)
     const auto top = backend.limbs()[size - 1];
     if (top == 0)
         return 0;
-    constexpr int kLimbBits = static_cast<int>(sizeof(top) * CHAR_BIT);
     int top_bits;
     if constexpr (sizeof(top) == sizeof(unsigned long long))
         top_bits = kLimbBits - __builtin_clzll(top);
@@ -96,8 +101,11 @@ Int floor_shift(const Int& x, int t)
 {
     if (t == 0)
         return x;
-    if (x >= 0)
-        return x >> t;
+    if (x.sign() >= 0) {
+        Int r = x;
+        r >>= t;
+        return r;
+    }
     Int m = -x - 1;
     m >>= t;
     return -m - 1;
@@ -142,10 +150,24 @@ Real RealAccess::exact(Int n, Int d)
         d = -d;
     }
     if (d != 1) {
-        const Int g = gcd(n, d);
-        if (g != 1) {
-            n /= g;
-            d /= g;
+        if (fits_64(n) && fits_64(d)) {
+            // Most values here are small: reduce them without Boost's gcd.
+            const bool negative = n < 0;
+            const auto un = (negative ? Int(-n) : n).convert_to<std::uint64_t>();
+            const auto ud = d.convert_to<std::uint64_t>();
+            const std::uint64_t g = std::gcd(un, ud);
+            if (g != 1) {
+                n = un / g;
+                if (negative)
+                    n = -n;
+                d = ud / g;
+            }
+        } else {
+            const Int g = gcd(n, d);
+            if (g != 1) {
+                n /= g;
+                d /= g;
+            }
         }
     }
     check_bits(n);
@@ -207,9 +229,14 @@ bool Real::round_half_up(Int& out) const
         out = b_ == 1 ? a_ : floor_div(2 * a_ + b_, 2 * b_);
         return true;
     }
-    const Int half = Int(1) << shift_;
-    out = floor_shift((a_ << 1) + half, shift_ + 1);
-    return floor_shift((b_ << 1) + half, shift_ + 1) == out;
+    // floor(x + 1/2) is floor((floor(2x) + 1) / 2).
+    auto twice = [this](const Int& end) {
+        Int m = shift_ == 0 ? Int(end << 1) : floor_shift(end, shift_ - 1);
+        ++m;
+        return floor_shift(m, 1);
+    };
+    out = twice(a_);
+    return twice(b_) == out;
 }
 
 Real Real::operator-() const
@@ -452,6 +479,10 @@ Int whole_bound(const Real& x)
 
 std::uint64_t size_cost(const Real& x)
 {
+    if (static_cast<int>(std::max(Access::a(x).backend().size(), Access::b(x).backend().size())) *
+            kLimbBits <=
+        1024)
+        return 1;
     const int bits = std::max(bit_length(Access::a(x)), bit_length(Access::b(x)));
     if (bits <= 1024)
         return 1;

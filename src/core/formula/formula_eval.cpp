@@ -3,6 +3,7 @@
 #include "formula_tree.h"
 #include "real_ops.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -15,6 +16,7 @@ struct Carry {
     Int from;
     Int next;
     Real total;
+    int precision = 0;       // the least any term was computed at
     std::uint64_t used = 0;  // 0: empty
 };
 
@@ -128,9 +130,10 @@ struct Evaluator::State {
         case Op::Neg: return -eval(child_id(n, 0));
         case Op::Pow: {
             const Real base = eval(child_id(n, 0));
-            const Real exponent = eval(child_id(n, 1));
-            std::uint64_t cost = 0;
-            Real v = power(base, exponent, precision, cost);
+            const Node& e = child(n, 1);
+            std::uint64_t cost = 1;
+            Real v = e.op == Op::Const ? power(base, e.value, precision, cost)
+                                       : power(base, eval(child_id(n, 1)), precision, cost);
             budget.spend(cost);
             return v;
         }
@@ -216,7 +219,7 @@ struct Evaluator::State {
         for (Carry& c : entries) {
             if (c.used == 0 || c.from != from || c.next > to + 1)
                 continue;
-            if (!c.total.exact() && c.total.shift() < precision)
+            if (!c.total.exact() && c.precision < precision)
                 continue;
             if (best == nullptr || c.next > best->next)
                 best = &c;
@@ -229,8 +232,10 @@ struct Evaluator::State {
             best->from = from;
             best->next = from;
             best->total = Real();
+            best->precision = precision;
         }
         best->used = ++tick;
+        best->precision = std::min(best->precision, precision);
         afford(to + 1 - best->next, body);
         while (best->next <= to) {
             vars[slot] = Real(best->next);

@@ -1,5 +1,6 @@
 // Powers: whole exponents exactly, fractional ones exactly when the base is
 // a perfect power, else as an interval from integer k-th roots.
+#include "formula.h"
 #include "real_ops.h"
 
 #include <cmath>
@@ -24,21 +25,47 @@ bool power_at_most(std::uint64_t x, unsigned k, std::uint64_t n)
     return p <= n;
 }
 
-// One Newton step for floor(n^(1/k)) from x > 0; never below the root.
-Int newton_step(const Int& n, unsigned k, const Int& x)
+// x^k when it fits 64 bits, else 0.
+std::uint64_t power64(std::uint64_t x, std::uint64_t k)
 {
-    const Int xk1 = pow(x, k - 1);
-    return ((k - 1) * x + n / xk1) / k;
+    if (x < 2)
+        return x;
+    std::uint64_t p = 1;
+    for (std::uint64_t i = 0; i < k; ++i) {
+        if (x != 0 && p > std::numeric_limits<std::uint64_t>::max() / x)
+            return 0;
+        p *= x;
+    }
+    return p;
 }
 
+// One Newton step for floor(n^(1/k)) from x > 0: never below the floor
+// root, and below x whenever x is above it.
+Int newton_step(const Int& n, unsigned k, const Int& x)
+{
+    if (k == 2) {
+        Int y = n / x;
+        y += x;
+        y >>= 1;
+        return y;
+    }
+    Int y = n / pow(x, k - 1);
+    y += (k - 1) * x;
+    y /= k;
+    return y;
+}
+
+// The floor root from any start x > 0; quick when x is close.
 Int newton_from(const Int& n, unsigned k, Int x)
 {
     x = newton_step(n, k, x);  // now at or above the root, whatever x was
     for (;;) {
-        Int y = newton_step(n, k, x);
-        if (y >= x)
+        if (pow(x, k) <= n)
             return x;
-        x = std::move(y);
+        Int below = x - 1;
+        if (pow(below, k) <= n)
+            return below;
+        x = newton_step(n, k, x);
     }
 }
 
@@ -47,13 +74,17 @@ Int newton_from(const Int& n, unsigned k, Int x)
     throw Refusal(Refusal::Reason::NotDecided, kUnknownLevel, Decision::FractionalPower, precision);
 }
 
-std::uint64_t root_cost(int bits, unsigned k)
+[[noreturn]] void too_long() { throw Refusal(Refusal::Reason::NumberTooLong, kUnknownLevel); }
+
+// Budget units for a root of a number this long: a few Newton steps, each
+// a power and a division.
+std::uint64_t root_cost(long long bits, unsigned k)
 {
-    const std::uint64_t limbs = static_cast<std::uint64_t>(bits) / 64 + 1;
+    const auto limbs = static_cast<std::uint64_t>(bits / 64 + 1);
     unsigned log_k = 1;
     while ((1u << log_k) < k)
         ++log_k;
-    return 1 + limbs * limbs * log_k / 16;
+    return 20 + limbs * limbs * log_k;
 }
 
 // x ^ e for a whole e >= 0 by squaring; the size is checked as it grows.
@@ -71,7 +102,7 @@ Real whole_power(const Real& x, const Int& e)
     return result;
 }
 
-// floor and ceil of 2^precision * (end / 2^shift)^(r/q) for end >= 0.
+// floor (or ceil) of 2^precision * (end / 2^shift)^(r/q), end >= 0.
 Int root_end(const Int& end, int shift, unsigned r, unsigned q, int precision, bool up,
              std::uint64_t& cost)
 {
@@ -84,11 +115,144 @@ Int root_end(const Int& end, int shift, unsigned r, unsigned q, int precision, b
     Int m = pow(end, r) << (precision * static_cast<int>(q));
     const int drop = shift * static_cast<int>(r);
     m = up ? ceil_shift(m, drop) : floor_shift(m, drop);
-    cost += root_cost(static_cast<int>(bits), q);
+    cost += root_cost(bits, q);
     Int root = iroot(m, q);
     if (up && pow(root, q) < m)
         ++root;
     return root;
+}
+
+// A float guess from the top 64 bits of m for its q-th root, right to about
+// 50 bits; 0 when the root is too long for it.
+bool root_guess(const Int& m, unsigned q, Int& x, int& root_bits)
+{
+    const int bits = bit_length(m);
+    root_bits = (bits + static_cast<int>(q) - 1) / static_cast<int>(q);
+    if (bits <= 64 || root_bits > 96)
+        return false;
+    const int drop = bits - 64;
+    const double top = static_cast<double>(Int(m >> drop).convert_to<std::uint64_t>());
+    const double log2_root = (std::log2(top) + drop) / q;
+    const int whole = static_cast<int>(log2_root) - 52;
+    if (whole <= 0)
+        x = Int(static_cast<std::uint64_t>(std::exp2(log2_root)) + 1);
+    else
+        x = Int(static_cast<std::uint64_t>(std::exp2(log2_root - whole)) + 1) << whole;
+    return true;
+}
+
+// The first try only needs bounds, not the floor root: for a whole base
+// whose n^r fits 64 bits, the root with about 60 significant bits from a
+// float guess, checked both ways by exact powers. Every precision after
+// the first takes exact roots.
+bool quick_root(const Int& n, unsigned r, unsigned q, Real& out)
+{
+    if (bit_length(n) * static_cast<int>(r) > 64)
+        return false;
+    const auto base = power64(n.convert_to<std::uint64_t>(), r);
+    if (base == 0)
+        return false;
+    int top = 0;  // bits of base
+    for (std::uint64_t b = base; b != 0; b >>= 1)
+        ++top;
+    // 2^s * base^(1/q) has about 61 bits.
+    const int s = 61 - (top + static_cast<int>(q) - 1) / static_cast<int>(q);
+    const double guess = std::ldexp(std::pow(static_cast<double>(base), 1.0 / q), s);
+    if (!(guess > 0x1p52 && guess < 0x1p62))
+        return false;
+    const auto x = static_cast<std::uint64_t>(guess);
+    constexpr std::uint64_t kMargin = 1u << 12;  // 2^-49 of the root
+    Int lo(x - kMargin);
+    Int hi(x + kMargin);
+    const Int m = Int(base) << (s * static_cast<int>(q));
+    if (pow(lo, q) > m || pow(hi, q) <= m)
+        return false;
+    out = Real::between(std::move(lo), std::move(hi), s);
+    return true;
+}
+
+// n^(r/q) for n > 0 known not to be a perfect q-th power: [R, R+1] / 2^P
+// with R = floor(2^P n^(r/q)) = iroot(n^r 2^(Pq)); divided by d^(r/q) when
+// d > 1, likewise.
+Real irrational_root(const Int& n, const Int& d, unsigned r, unsigned q, int precision,
+                     std::uint64_t& cost)
+{
+    if (precision == kFirstPrecision && d == 1) {
+        Real quick;
+        cost += 10;
+        if (quick_root(n, r, q, quick))
+            return quick;
+    }
+    const long long bits = static_cast<long long>(bit_length(n)) * r +
+                           static_cast<long long>(precision) * q;
+    if (bits > kMaxRootBits)
+        not_decided(precision);
+    Int m = r == 1 ? Int(n << (precision * static_cast<int>(q)))
+                   : Int(pow(n, r) << (precision * static_cast<int>(q)));
+    if (d != 1)
+        m /= pow(d, r);  // the floor of the quotient has the same floor root
+    cost += root_cost(bits, q);
+    Int root = iroot(m, q);
+    Int next = root + 1;
+    return Real::between(std::move(root), std::move(next), precision);
+}
+
+// A whole n >= 0 that is a perfect q-th power: its root in `root`.
+bool perfect_power(const Int& n, unsigned q, Int& root)
+{
+    if (bit_length(n) <= 64) {
+        const auto small = n.convert_to<std::uint64_t>();
+        const std::uint64_t r = iroot64(small, q);
+        if (power64(r, q) != small)
+            return false;
+        root = r;
+        return true;
+    }
+    root = iroot(n, q);
+    return pow(root, q) == n;
+}
+
+Real exact_power(const Int& base_n, const Int& base_d, long long p, unsigned q, int precision,
+                 std::uint64_t& cost)
+{
+    if (base_n == 0) {
+        if (p < 0)
+            throw Refusal(Refusal::Reason::ZeroToNegativePower, kUnknownLevel);
+        return Real();
+    }
+    if (q > 1 && base_n < 0)
+        throw Refusal(Refusal::Reason::NegativeToFractionalPower, kUnknownLevel);
+    if (p > 0 && q == 1 && base_d == 1 && p * bit_length(base_n) <= kMaxBits) {
+        // A whole number to a whole power: the usual level^2.
+        return p == 2 ? Access::integer(base_n * base_n)
+                      : Access::integer(pow(base_n, static_cast<unsigned>(p)));
+    }
+    Int n = base_n;
+    Int d = base_d;
+    if (p < 0) {
+        p = -p;
+        std::swap(n, d);
+        if (d < 0) {
+            n = -n;
+            d = -d;
+        }
+    }
+    const long long whole = p / q;
+    const auto rest = static_cast<unsigned>(p % q);
+    // n/d is not +-1, so n^whole or d^whole has at least `whole` bits more.
+    if (static_cast<long long>(std::max(bit_length(n), bit_length(d)) - 1) * whole >= kMaxBits)
+        too_long();
+    const auto w = static_cast<unsigned>(whole);
+    Real result = w == 0 ? Real(std::int64_t{1})
+                         : (d == 1 ? Access::integer(pow(n, w))
+                                   : Access::exact(pow(n, w), pow(d, w)));
+    if (rest == 0)
+        return result;
+    // n/d in lowest terms is a perfect q-th power only if both are.
+    Int root_n, root_d;
+    if (perfect_power(n, q, root_n) && perfect_power(d, q, root_d))
+        return result * Access::exact(pow(root_n, rest), pow(root_d, rest));
+    return result * irrational_root(n, d, rest, q, precision, cost);
 }
 
 }  // namespace
@@ -99,8 +263,19 @@ std::uint64_t iroot64(std::uint64_t n, unsigned k)
         return n;
     if (k >= 64)
         return 1;
+    if (k == 2) {
+        // sqrt is correctly rounded: at most a step off.
+        std::uint64_t x = static_cast<std::uint64_t>(std::sqrt(static_cast<double>(n)));
+        if (x > 0xFFFFFFFFu)
+            x = 0xFFFFFFFFu;
+        while (x * x > n)
+            --x;
+        while (x < 0xFFFFFFFFu && (x + 1) * (x + 1) <= n)
+            ++x;
+        return x;
+    }
     // A float guess, then exact steps: the result never depends on the guess.
-    double guess = std::pow(static_cast<double>(n), 1.0 / k);
+    const double guess = std::pow(static_cast<double>(n), 1.0 / k);
     std::uint64_t x = guess >= 1.8e19 ? std::numeric_limits<std::uint64_t>::max()
                                       : static_cast<std::uint64_t>(guess);
     while (x > 0 && !power_at_most(x, k, n))
@@ -119,25 +294,13 @@ Int iroot(const Int& n, unsigned k)
         return Int(iroot64(n.convert_to<std::uint64_t>(), k));
     if (static_cast<unsigned>(bits) <= k)
         return Int(1);  // 2 <= n < 2^k
-    const int root_bits = (bits + static_cast<int>(k) - 1) / static_cast<int>(k);
-    if (root_bits <= 96) {
-        // A float guess from the top 64 bits: about 50 bits right.
-        const int drop = bits - 64;
-        const double top = static_cast<double>(Int(n >> drop).convert_to<std::uint64_t>());
-        const double log2_root = (std::log2(top) + drop) / k;
-        const int whole = static_cast<int>(log2_root) - 52;
-        Int x;
-        if (whole <= 0) {
-            x = Int(static_cast<std::uint64_t>(std::exp2(log2_root)) + 1);
-        } else {
-            const double mantissa = std::exp2(log2_root - whole);
-            x = Int(static_cast<std::uint64_t>(mantissa) + 1) << whole;
-        }
-        return newton_from(n, k, std::move(x));
-    }
+    Int x;
+    int root_bits;
+    if (root_guess(n, k, x, root_bits))
+        return newton_from(n, k, std::move(x));  // one step nearly always lands
     // The root of the top half first: a start right to half the bits.
     const int t = root_bits / 2;
-    Int x = (iroot(n >> (t * static_cast<int>(k)), k) + 1) << t;
+    x = (iroot(n >> (t * static_cast<int>(k)), k) + 1) << t;
     return newton_from(n, k, std::move(x));
 }
 
@@ -145,70 +308,30 @@ Real power(const Real& base, const Real& exponent, int precision, std::uint64_t&
 {
     if (!exponent.exact())
         throw Refusal(Refusal::Reason::IrrationalExponent, kUnknownLevel);
-    Int p = Access::a(exponent);
+    const Int& p_int = Access::a(exponent);
     const Int& q_int = Access::b(exponent);
     if (q_int > kMaxDenominator)
         throw Refusal(Refusal::Reason::ExponentDenominator, kUnknownLevel);
     const unsigned q = q_int.convert_to<unsigned>();
-    if (p == 0)
+    if (p_int == 0)
         return Real(std::int64_t{1});
 
     if (base.exact()) {
-        Int n = Access::a(base);
-        Int d = Access::b(base);
-        if (n == 0) {
-            if (p < 0)
-                throw Refusal(Refusal::Reason::ZeroToNegativePower, kUnknownLevel);
-            return Real();
-        }
-        if (q > 1 && n < 0)
+        const Int& n = Access::a(base);
+        const Int& d = Access::b(base);
+        if (d == 1 && n == 1)
+            return Real(std::int64_t{1});
+        if (n < 0 && q > 1)
             throw Refusal(Refusal::Reason::NegativeToFractionalPower, kUnknownLevel);
-        if (p < 0) {
-            p = -p;
-            std::swap(n, d);
-            if (d < 0) {
-                n = -n;
-                d = -d;
-            }
-        }
-        if (d == 1 && (n == 1 || n == -1))
-            return Real(std::int64_t{n < 0 && bit_test(p, 0) ? -1 : 1});
-        Int w, r;
-        divide_qr(p, q_int, w, r);
-        // n/d is not +-1, so n^w or d^w has at least w bits: check first.
-        const Int shortest_growth = Int(std::max(bit_length(n), bit_length(d)) - 1) * w;
-        if (shortest_growth >= kMaxBits)
-            throw Refusal(Refusal::Reason::NumberTooLong, kUnknownLevel);
-        const unsigned whole = w.convert_to<unsigned>();
-        Real result = whole == 0 ? Real(std::int64_t{1})
-                                 : Access::exact(pow(n, whole), pow(d, whole));
-        if (r == 0)
-            return result;
-        const unsigned rest = r.convert_to<unsigned>();
-        // n/d in lowest terms is a perfect q-th power only if both are.
-        const Int root_n = iroot(n, q);
-        if (pow(root_n, q) == n) {
-            const Int root_d = iroot(d, q);
-            if (pow(root_d, q) == d)
-                return result * Access::exact(pow(root_n, rest), pow(root_d, rest));
-        }
-        cost += 1;
-        // floor(2^P (n/d)^(r/q)) = iroot(floor(n^r 2^(Pq) / d^r)); irrational,
-        // so the value lies strictly between it and the next number.
-        const long long bits = static_cast<long long>(bit_length(n)) * rest +
-                               static_cast<long long>(precision) * q;
-        if (bits > kMaxRootBits)
-            not_decided(precision);
-        Int m = pow(n, rest) << (precision * static_cast<int>(q));
-        if (d != 1)
-            m /= pow(d, rest);
-        cost += root_cost(static_cast<int>(bits), q);
-        Int root = iroot(m, q);
-        Int next = root + 1;
-        return result * Real::between(std::move(root), std::move(next), precision);
+        if (d == 1 && n == -1)
+            return Real(std::int64_t{p_int % 2 != 0 ? -1 : 1});
+        if (n != 0 && bit_length(p_int) > 40)
+            too_long();  // (n/d)^p with |n/d| not 1 and p over 2^40
+        return exact_power(n, d, p_int.convert_to<long long>(), q, precision, cost);
     }
 
     // An interval base.
+    Int p = p_int;
     if (q == 1) {
         Real x = base;
         if (p < 0) {
@@ -235,13 +358,12 @@ Real power(const Real& base, const Real& exponent, int precision, std::uint64_t&
     if (r == 0)
         return result;
     const unsigned rest = r.convert_to<unsigned>();
+    if (x.exact())
+        return result * exact_power(Access::a(x), Access::b(x), rest, q, precision, cost);
     const int s = x.shift();
-    if (!x.exact()) {
-        Int root_lo = root_end(Access::a(x), s, rest, q, precision, false, cost);
-        Int root_hi = root_end(Access::b(x), s, rest, q, precision, true, cost);
-        return result * Real::between(std::move(root_lo), std::move(root_hi), precision);
-    }
-    return result * power(x, Real(Rational(Int(rest), q_int)), precision, cost);
+    Int root_lo = root_end(Access::a(x), s, rest, q, precision, false, cost);
+    Int root_hi = root_end(Access::b(x), s, rest, q, precision, true, cost);
+    return result * Real::between(std::move(root_lo), std::move(root_hi), precision);
 }
 
 }  // namespace xptable::formula
