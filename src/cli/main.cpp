@@ -191,7 +191,8 @@ Error read_formula(std::string_view option, std::string_view text, std::optional
 // Where an option stands in the usage line.
 enum class Role {
     Required,  // --levels
-    OneOf,     // --multiplier or --target
+    OneOf,     // --multiplier or --target or --first...
+    WithPrevious,  // --last: goes with the option before it
     Optional,
     Info,      // --help, --version: not in the usage line
 };
@@ -248,6 +249,21 @@ const OptionEntry kOptions[] = {
          return read_number(n, v, 1, static_cast<std::int64_t>(xptable::kTargetMax), o.target);
      },
      [](const Options& o) { return o.target.has_value(); }},
+    {"--first", 0, Role::OneOf, "A", "a whole number from 1 to 1073741823",
+     "with --last, instead of --speed and\n"
+     "--multiplier: level 1 needs exactly A points,\n"
+     "level N - 1 exactly B, the curve's shape\n"
+     "between them (N 3 or more)",
+     [](Options& o, std::string_view n, std::string_view v) {
+         return read_number(n, v, 1, static_cast<std::int64_t>(xptable::kLimit) - 1, o.first);
+     },
+     [](const Options& o) { return o.first.has_value(); }},
+    {"--last", 0, Role::WithPrevious, "B", "a whole number from 2 to 1073741824",
+     "the points level N - 1 needs, with --first",
+     [](Options& o, std::string_view n, std::string_view v) {
+         return read_number(n, v, 2, static_cast<std::int64_t>(xptable::kLimit), o.last);
+     },
+     [](const Options& o) { return o.last.has_value(); }},
     {"--curve", 0, Role::Optional, "quadratic|linear|power|exponential|formula",
      "quadratic, linear, power, exponential or formula",
      "the shape; level i needs\n"
@@ -294,21 +310,6 @@ const OptionEntry kOptions[] = {
          return read_formula(n, v, o.formula_text, o.formula);
      },
      [](const Options& o) { return o.formula_text.has_value(); }},
-    {"--first", 0, Role::Optional, "A", "a whole number from 1 to 1073741823",
-     "with --last, instead of --speed and\n"
-     "--multiplier: level 1 needs exactly A points,\n"
-     "level N - 1 exactly B, the curve's shape\n"
-     "between them (N 3 or more)",
-     [](Options& o, std::string_view n, std::string_view v) {
-         return read_number(n, v, 1, static_cast<std::int64_t>(xptable::kLimit) - 1, o.first);
-     },
-     [](const Options& o) { return o.first.has_value(); }},
-    {"--last", 0, Role::Optional, "B", "a whole number from 2 to 1073741824",
-     "the points level N - 1 needs, with --first",
-     [](Options& o, std::string_view n, std::string_view v) {
-         return read_number(n, v, 2, static_cast<std::int64_t>(xptable::kLimit), o.last);
-     },
-     [](const Options& o) { return o.last.has_value(); }},
     {"--round", 0, Role::Optional, "D", "a whole number from 1 to 9",
      "round every level's points half up to D\n"
      "significant digits (1 to 9), after the curve:\n"
@@ -431,7 +432,7 @@ std::string usage_line()
         std::string word(entry.name);
         if (!entry.value.empty())
             word += " " + std::string(entry.value);
-        if (in_one_of && entry.role != Role::OneOf) {
+        if (in_one_of && entry.role != Role::OneOf && entry.role != Role::WithPrevious) {
             line += ")";
             in_one_of = false;
         }
@@ -441,6 +442,7 @@ std::string usage_line()
             line += (in_one_of ? " | " : " (") + word;
             in_one_of = true;
             break;
+        case Role::WithPrevious: line += " " + word; break;
         case Role::Optional: line += " [" + word + "]"; break;
         case Role::Info: break;
         }

@@ -19,6 +19,7 @@ import subprocess
 import sys
 import tempfile
 
+import formula_reference
 import reference
 
 SKIP = 77  # CTest's SKIP_RETURN_CODE
@@ -120,11 +121,12 @@ CASES = [
 
     dict(name="help", args=["--help"], status=0,
          stdout=re.compile(rb"^Usage: exptable \[--speed fast\|normal\|slow\] --levels N "
-                           rb"\(--multiplier M \| --target T\) "
-                           rb"\[--curve quadratic\|linear\|power\|exponential\] \[--exponent P\] "
-                           rb"\[--growth G\] \[--round D\] \[--format pawn\|inc\|json\|csv\] "
+                           rb"\(--multiplier M \| --target T \| --first A --last B\) "
+                           rb"\[--curve quadratic\|linear\|power\|exponential\|formula\] \[--exponent P\] "
+                           rb"\[--growth G\] \[--formula EXPR\] \[--round D\] \[--earn EXPR\] "
+                           rb"\[--from FILE\] \[--array NAME\] \[--format pawn\|inc\|json\|csv\] "
                            rb"\[--name NAME\] \[--semicolon\] \[--output FILE\] "
-                           rb"\[--plot FILE\.svg\]\r?\n"
+                           rb"\[--plot FILE\.svg\] \[--compare FILE\]\r?\n"
                            rb"(?=.*\n  -o, --output FILE )(?=.*\n  --curve )(?=.*\n  --target T )"
                            rb"(?=.*\n  --exponent P )(?=.*\n  --growth G )(?=.*\n  --round D )"
                            rb"(?=.*--curve power --exponent)(?=.*--curve exponential --growth)"
@@ -141,8 +143,8 @@ CASES = [
     usage("missing_levels", ["--speed", "fast", "--multiplier", "10"],
           r"^exptable: --levels is required; see exptable --help$"),
     usage("missing_multiplier", ["--speed", "fast", "--levels", "3"],
-          r"^exptable: --multiplier is required \(or --target, to choose it\); "
-          r"see exptable --help$"),
+          r"^exptable: --multiplier is required \(or --target, to choose it, or --first and "
+          r"--last\); see exptable --help$"),
     usage("value_missing_at_end", ["--speed", "fast", "--levels", "3", "--multiplier"],
           r"--multiplier needs a value: a whole number from 0 to 2147483647"),
     usage("value_missing_before_option", ["--speed", "--levels", "3", "--multiplier", "1"],
@@ -484,7 +486,7 @@ CURVE_CASES = [
 
     # Bad or misplaced curve values: one line, status 2, nothing written.
     usage("curve_unknown", run("fast", "3", "1", "--curve", "cubic"),
-          r"--curve 'cubic' is not a curve; give quadratic, linear, power or exponential"),
+          r"--curve 'cubic' is not a curve; give quadratic, linear, power, exponential or formula"),
     usage("power_without_exponent", run("fast", "3", "1", "--curve", "power"),
           r"--curve power needs --exponent P"),
     usage("exponential_without_growth", run("fast", "3", "1", "--curve", "exponential"),
@@ -641,8 +643,81 @@ WINDOWS_CASES = [
 ]
 
 
+def formula(name, levels, multiplier=1, speed="fast"):
+    """A formula table, entry for entry from the hand-written reference."""
+    mf = multiplier * reference.FACTOR[speed]
+    text, _ = formula_reference.FORMULAS[name]
+    args = run(speed, str(levels), str(multiplier), "--curve", "formula", "--formula", text)
+    return args, lambda: reference.pawn([0] + formula_reference.rows(name, levels, mf) + [0])
+
+
+def formula_case(case_name, name, levels, multiplier=1, speed="fast"):
+    args, expected = formula(name, levels, multiplier, speed)
+    return ok(case_name, args, expected)
+
+
+def with_formula(text, levels="10", multiplier="1", *extra):
+    return run("fast", levels, multiplier, "--curve", "formula", "--formula", text, *extra)
+
+
+# Formulas: exact tables from designers' formulas and published ones, against
+# a reference that writes each formula out by hand in Python's integers and
+# fractions; refusals name the level and the values; a hostile formula meets
+# a limit at once.
+FORMULA_CASES = [
+    # The published MMO table: level 99's 13,034,431 is our level 98.
+    formula_case("formula_published_table", "published", 99),
+    formula_case("formula_published_x7_slow", "published", 100, 7, "slow"),
+    formula_case("formula_piecewise_cubic", "piecewise_cubic", 200, 3, "normal"),
+    formula_case("formula_clamped_polynomial", "clamped_polynomial", 150, 2),
+    # An exact half at every even level, and halves times an odd multiplier.
+    formula_case("formula_exact_halves", "halves", 300, 1),
+    formula_case("formula_exact_halves_x3", "halves", 300, 1, "normal"),
+    formula_case("formula_fractional_power", "power_2_5", 2000, 1),
+    formula_case("formula_cube_root_perfect_cubes", "cube_root", 1000, 1),
+    # The formula curve with the power curve's own exponent: the same table.
+    ok("formula_equals_the_power_curve", with_formula("level^2.5", "500", "7"),
+       curve("fast", 500, 7, *POWER, "2.5")),
+    ok("formula_json_keeps_the_text",
+       with_formula("level ^ 2", "3", "10", "--format", "json"),
+       b'{"speed":"fast","levels":3,"multiplier":10,"curve":"formula","formula":"level ^ 2",'
+       b'"limit":1073741824,"xp":[0,10,40,1073741824]}\n'),
+    ok("formula_include_names_it",
+       with_formula("level^2", "3", "10", "--format", "inc", "--name", "Xp"),
+       re.compile(rb"^// Xp: experience per level, speed fast, curve formula level\^2, levels 3, "
+                  rb"multiplier 10;")),
+    ok("formula_plot_title_names_it", with_formula("level^2", "3", "10", "--plot", "p.svg"), b"",
+       files={"p.svg": re.compile(rb"formula level\^2</text>")}),
+    usage("formula_expected_bracket", with_formula("(level^2"),
+          r"^exptable: --formula: column 9: expected '\)'$"),
+    usage("formula_unknown_name", with_formula("lvl^2"),
+          r"^exptable: --formula: column 1: unknown name 'lvl'; the names are level, floor, "),
+    usage("formula_without_curve", run("fast", "10", "1", "--formula", "level"),
+          r"--formula applies only to --curve formula"),
+    usage("formula_curve_without_formula", run("fast", "10", "1", "--curve", "formula"),
+          r"--curve formula needs --formula"),
+    usage("formula_too_long", with_formula("level" + "+1" * 3000), r"^exptable: --formula: "),
+    usage("formula_too_deep", with_formula("(" * 500 + "level" + ")" * 500), r"^exptable: --formula: "),
+    fails("formula_negative_row", with_formula("level - 3"),
+          r"^exptable: the formula makes level 1 need -2 points, below 0"),
+    fails("formula_row_not_above", with_formula("10 - abs(level - 4)"),
+          r"^exptable: the formula makes level 5 need 9 points, no more than level 4's 10: "
+          r"a player would skip a level$"),
+    fails("formula_division_by_zero", with_formula("level^2 + 1/(level - 3)"),
+          r"^exptable: --formula: no value at level 3: division by zero$"),
+    fails("formula_not_decidable", with_formula("floor(2^0.5 * 2^0.5) * level"),
+          r"^exptable: --formula: cannot be decided exactly at level 1"),
+    fails("formula_huge_number", with_formula("9^9^9"), r"^exptable: --formula: .*digits"),
+    fails("formula_huge_power_of_level", with_formula("level^4000000"), r"^exptable: --formula: .*digits"),
+    fails("formula_billion_terms", with_formula("sum(k, 1, 1000000000, k) + level"),
+          r"^exptable: --formula: .*too much work"),
+    over("formula_over_the_limit", with_formula("level^3", "100", "3000"),
+         r"at level 72 \(value 1119744000\); lower "),
+]
+
+
 def cases_for(windows):
-    return (CASES + CURVE_CASES + SEMICOLON_CASES + EMPTY_CASES + BUDGET_CASES +
+    return (CASES + CURVE_CASES + FORMULA_CASES + SEMICOLON_CASES + EMPTY_CASES + BUDGET_CASES +
             (WINDOWS_CASES if windows else NATIVE_CASES))
 
 

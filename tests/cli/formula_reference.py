@@ -44,23 +44,25 @@ def floor(x):
 # fractional powers need mf inside the root to stay exact.
 
 def published(level, mf):
-    """floor(sum(k, 1, level-1, floor(k + 300 * 2^(k/7))) / 4): the
-    well-known MMO table. floor(300 * 2^(k/7)) is the 7th root of
-    300^7 * 2^k, floored."""
-    total = sum(k + iroot(300 ** 7 * 2 ** k, 7) for k in range(1, level))
+    """floor(sum(k, 1, level, floor(k + 300 * 2^(k/7))) / 4): the well-known
+    MMO table, whose level 1 starts at 0 points, so its level n is entry
+    n - 1 here. floor(300 * 2^(k/7)) is the 7th root of 300^7 * 2^k, floored."""
+    total = sum(k + iroot(300 ** 7 * 2 ** k, 7) for k in range(1, level + 1))
     return half_up(mf * floor(Fraction(total, 4)))
 
 
 def piecewise_cubic(level, mf):
     if level < 50:
-        f = floor(Fraction(level ** 3, 5))
+        f = floor(Fraction(level ** 3, 5)) + 10 * level
     else:
         f = floor(Fraction(6, 5) * level ** 3 - 3 * level ** 2)
     return half_up(mf * f)
 
 
 def clamped_polynomial(level, mf):
-    f = max(Fraction(0), Fraction(3, 2) * level ** 3 - Fraction(81, 4) * level ** 2 + 60 * level)
+    """The cubic dips below 0 from level 5 to 9, where only 50 * level counts."""
+    f = 50 * level + max(Fraction(0),
+                         Fraction(3, 2) * level ** 3 - Fraction(81, 4) * level ** 2 + 60 * level)
     return half_up(mf * f)
 
 
@@ -80,10 +82,10 @@ def cube_root(level, mf):
 
 
 FORMULAS = {
-    "published": ("floor(sum(k, 1, level-1, floor(k + 300 * 2^(k/7))) / 4)", published),
-    "piecewise_cubic": ("if(level < 50, floor(level^3/5), floor(1.2*level^3 - 3*level^2))",
+    "published": ("floor(sum(k, 1, level, floor(k + 300 * 2^(k/7))) / 4)", published),
+    "piecewise_cubic": ("if(level < 50, floor(level^3/5) + 10*level, floor(1.2*level^3 - 3*level^2))",
                         piecewise_cubic),
-    "clamped_polynomial": ("max(0, 1.5*level^3 - 20.25*level^2 + 60*level)",
+    "clamped_polynomial": ("50*level + max(0, 1.5*level^3 - 20.25*level^2 + 60*level)",
                            clamped_polynomial),
     "halves": ("0.5*level^2 + 2.25*level", halves),
     "power_2_5": ("level^2.5", power_2_5),
@@ -98,11 +100,12 @@ def rows(name, levels, mf=1):
 
 
 def _self_check():
-    table = rows("published", 100)
-    # The published table's own entries (table[i - 1] is level i).
-    assert table[99 - 1] == 13034431, table[99 - 1]
-    assert table[92 - 1] == 6517253, table[92 - 1]
-    assert table[:4] == [0, 83, 174, 276], table[:4]
+    table = rows("published", 99)
+    # The published table's own entries: its level n is our level n - 1,
+    # table[n - 2] here.
+    assert table[99 - 2] == 13034431, table[99 - 2]
+    assert table[92 - 2] == 6517253, table[92 - 2]
+    assert table[:3] == [83, 174, 276], table[:3]
     assert half_up(Fraction(-5, 2)) == -2
     assert rows("halves", 5, 1) == [3, 7, 11, 17]  # 2.75, 6.5, 11.25, 17
     assert power_2_5(4, 1) == 32 and power_2_5(2, 1) == 6
