@@ -102,17 +102,47 @@ std::string pawn_tail(const TextRequest& r) { return r.table.semicolon ? "};" : 
 std::string json_tail(const TextRequest&) { return "]}\n"; }
 std::string csv_tail(const TextRequest&) { return ""; }
 
+// A JSON string: quotes, backslashes and control characters escaped; any
+// other UTF-8 as it is.
+std::string json_string(std::string_view text)
+{
+    std::string out = "\"";
+    for (char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (u < 0x20) {
+            static const char kHex[] = "0123456789abcdef";
+            out += "\\u00";
+            out += kHex[u >> 4];
+            out += kHex[u & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
 std::string json_head(const TextRequest& r, std::uint64_t levels)
 {
     const TableRequest& t = r.table;
-    std::string head = "{\"speed\":\"" + std::string(speed_name(t.speed)) + "\",\"levels\":" +
-                       number(levels) + ",\"multiplier\":" +
-                       number(static_cast<std::uint64_t>(t.multiplier)) + ",\"curve\":\"" +
-                       curve_name(t.curve) + "\"";
+    std::string head;
+    if (t.curve == Curve::Imported)
+        head = "{\"levels\":" + number(levels);
+    else if (t.first != 0)  // the ends chosen in place of a speed and multiplier
+        head = "{\"first\":" + number(t.first) + ",\"levels\":" + number(levels) +
+               ",\"last\":" + number(t.last);
+    else
+        head = "{\"speed\":\"" + std::string(speed_name(t.speed)) + "\",\"levels\":" +
+               number(levels) + ",\"multiplier\":" + number(static_cast<std::uint64_t>(t.multiplier));
+    head += ",\"curve\":\"" + std::string(curve_name(t.curve)) + "\"";
     if (t.curve == Curve::Power)
         head += ",\"exponent\":" + tenths_text(t.exponent);
     else if (t.curve == Curve::Exponential)
         head += ",\"growth\":" + tenths_text(t.growth);
+    else if (t.curve == Curve::Formula)
+        head += ",\"formula\":" + json_string(t.formula_text);
     if (t.round != 0)
         head += ",\"round\":" + number(static_cast<std::uint64_t>(t.round));
     return head + ",\"limit\":1073741824,\"xp\":[";
@@ -164,36 +194,6 @@ Writer writer_for(Format format) noexcept
     return {pawn_head, entry_lines_size, write_entry_lines, pawn_tail};
 }
 
-}  // namespace
-
-std::optional<Format> format_from_name(std::string_view name) noexcept
-{
-    for (const FormatInfo& f : kFormats)
-        if (name == f.name)
-            return f.format;
-    return std::nullopt;
-}
-
-const char* format_name(Format format) noexcept { return info(format).name; }
-
-const char* format_extension(Format format) noexcept { return info(format).extension; }
-
-bool uses_name(Format format) noexcept { return format == Format::Pawn || format == Format::Include; }
-
-NameStatus check_array_name(std::string_view name, Format format) noexcept
-{
-    if (name.empty())
-        return NameStatus::Empty;
-    if (name.size() > kNameMax)
-        return NameStatus::TooLong;
-    if (!is_letter(name[0]))
-        return NameStatus::BadCharacter;
-    for (char c : name)
-        if (!is_letter(c) && !is_digit(c))
-            return NameStatus::BadCharacter;
-    if (std::find(std::begin(kPawnReserved), std::end(kPawnReserved), name) !=
-        std::end(kPawnReserved))
-        return NameStatus::Keyword;
 // check_rows counts the window's array, which has a line feed every 20
 // entries that JSON lacks: asked with that much room it refuses no form that
 // fits, and the form's own size decides.
@@ -226,6 +226,36 @@ TableResult measure(const TextRequest& request, Rows& rows, std::uint64_t budget
     return result;
 }
 
+}  // namespace
+
+std::optional<Format> format_from_name(std::string_view name) noexcept
+{
+    for (const FormatInfo& f : kFormats)
+        if (name == f.name)
+            return f.format;
+    return std::nullopt;
+}
+
+const char* format_name(Format format) noexcept { return info(format).name; }
+
+const char* format_extension(Format format) noexcept { return info(format).extension; }
+
+bool uses_name(Format format) noexcept { return format == Format::Pawn || format == Format::Include; }
+
+NameStatus check_array_name(std::string_view name, Format format) noexcept
+{
+    if (name.empty())
+        return NameStatus::Empty;
+    if (name.size() > kNameMax)
+        return NameStatus::TooLong;
+    if (!is_letter(name[0]))
+        return NameStatus::BadCharacter;
+    for (char c : name)
+        if (!is_letter(c) && !is_digit(c))
+            return NameStatus::BadCharacter;
+    if (std::find(std::begin(kPawnReserved), std::end(kPawnReserved), name) !=
+        std::end(kPawnReserved))
+        return NameStatus::Keyword;
     if (format == Format::Include && name.size() > kIncludeNameMax)
         return NameStatus::TooLongForInclude;
     return NameStatus::Ok;
@@ -260,6 +290,7 @@ TableResult build_text(const TextRequest& request, std::string& out, std::uint64
     const Writer writer = writer_for(request.format);
     std::string text;
     std::string tail;
+    TableResult result{TableStatus::BadRequest};
     std::uint64_t size = 0;
     try {
         result = measure(request, rows, budget, text, tail);
@@ -281,4 +312,3 @@ TableResult build_text(const TextRequest& request, std::string& out, std::uint64
 }
 
 }  // namespace xptable
-    TableResult result{TableStatus::BadRequest};
