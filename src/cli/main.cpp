@@ -652,10 +652,10 @@ int report_refusal(const xptable::TableRequest& request, const xptable::RowRefus
         say(line);
         break;
     }
-    case RowRefusal::Formula:
-        say((request.earn && why.detail_en.find("earn") != std::string::npos ? "" : "--formula: ") +
-            why.detail_en);
-        break;
+    case RowRefusal::Formula: say("--formula: " + why.detail_en); break;
+    case RowRefusal::EarnNotPositive:
+    case RowRefusal::Earn:
+    case RowRefusal::TooManyHours: say("--earn: " + why.detail_en); break;
     default:
         say(why.detail_en.empty() ? "cannot build this table at level " + level : why.detail_en);
         break;

@@ -1,6 +1,7 @@
 #include "formats.h"
 
 #include "field_number.h"
+#include "hours.h"
 #include "pawn_lookup.h"
 #include "plot.h"
 #include "table_rows.h"
@@ -226,6 +227,52 @@ TableResult measure(const TextRequest& request, Rows& rows, std::uint64_t budget
     return result;
 }
 
+// CSV and JSON with the hours of play beside the points: hours_for works
+// them out exactly, row by row, so this form is built as it goes and its
+// size checked at the end.
+TableResult build_with_hours(const TextRequest& request, std::string& out, std::uint64_t budget)
+{
+    const Hours hours = hours_for(request.table, budget);
+    if (hours.result.status != TableStatus::Built)
+        return hours.result;
+    const TableRows rows(request.table);
+    const std::uint64_t levels = hours.each.size();
+    TableResult result = hours.result;
+    std::string text;
+    try {
+        if (request.format == Format::Csv) {
+            text = "level,xp,hours,total_hours\r\n";
+            for (std::uint64_t i = 0; i < levels && text.size() <= budget; ++i)
+                text += number(i) + "," + number(rows(i)) + "," + hundredths_text(hours.each[i]) +
+                        "," + hundredths_text(hours.total[i]) + "\r\n";
+        } else {
+            text = json_head(request, levels);
+            for (std::uint64_t i = 0; i < levels && text.size() <= budget; ++i)
+                text += number(rows(i)) + ",";
+            text += std::string(kClosing) + "],\"earn\":" + json_string(request.table.earn_text);
+            const std::vector<std::uint64_t>* columns[] = {&hours.each, &hours.total};
+            const char* keys[] = {",\"hours\":[", "],\"total_hours\":["};
+            for (int c = 0; c < 2; ++c) {
+                text += keys[c];
+                for (std::uint64_t i = 0; i < levels && text.size() <= budget; ++i)
+                    text += (i ? "," : "") + hundredths_text((*columns[c])[i]);
+            }
+            text += "]}\n";
+        }
+    } catch (const std::bad_alloc&) {
+        result.status = TableStatus::TooLarge;
+        return result;
+    }
+    result.text_size = text.size();
+    if (text.size() > budget) {
+        result.status = TableStatus::TooLarge;
+        result.rows_checked = 0;
+        return result;
+    }
+    out.swap(text);
+    return result;
+}
+
 }  // namespace
 
 std::optional<Format> format_from_name(std::string_view name) noexcept
@@ -286,6 +333,12 @@ std::int32_t max_fitting_text_levels(const TextRequest& request, std::uint64_t b
 
 TableResult build_text(const TextRequest& request, std::string& out, std::uint64_t budget)
 {
+    if (request.table.earn && (request.format == Format::Csv || request.format == Format::Json)) {
+        if (uses_name(request.format) &&
+            check_array_name(request.name, request.format) != NameStatus::Ok)
+            return {TableStatus::BadRequest};
+        return build_with_hours(request, out, budget);
+    }
     Rows rows(request.table);
     const Writer writer = writer_for(request.format);
     std::string text;
