@@ -101,6 +101,20 @@ TEST(Hours, IrrationalSumsOverATable)
     }
 }
 
+// Earn 100 + level: the exact total's denominator soon grows past what is
+// kept, and bounds decide the rest.
+TEST(Hours, LongRationalSumsSettledByBounds)
+{
+    const Hours h = hours_for(earning({kFast, 3000, 1}, "100 + level"));
+    ASSERT_EQ(h.result.status, TableStatus::Built);
+    const std::uint64_t expected[][3] = {
+        {1, 1, 1}, {2, 3, 4}, {500, 167, 64261}, {1234, 185, 195152}, {2999, 194, 531374}};
+    for (const auto& [level, each, total] : expected) {
+        EXPECT_EQ(h.each[level], each) << level;
+        EXPECT_EQ(h.total[level], total) << level;
+    }
+}
+
 // A constant earn takes a 64-bit path; the same earn written with `level`
 // takes the exact one, and both must agree everywhere.
 TEST(Hours, ConstantEarnAgreesWithTheExactPath)

@@ -1,5 +1,8 @@
 #include "plot.h"
 
+#include "formula.h"
+#include "hours.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -157,6 +160,206 @@ TEST(Plot, RefusesWhatTheTableRefuses)
         const TableResult r = build_plot(request, svg);
         EXPECT_EQ(r.status, expected.status) << request.levels;
         EXPECT_EQ(svg, "kept");
+    }
+}
+
+// ---- Hours of play and a second table --------------------------------------
+
+TableRequest earning(TableRequest r, const char* earn)
+{
+    formula::ReadError error;
+    r.earn = formula::read(earn, error);
+    r.earn_text = earn;
+    return r;
+}
+
+std::string plot_with(const TableRequest& request, const TableRequest* compare, int width = 720,
+                      const PlotLabels* labels = nullptr)
+{
+    PlotOptions options;
+    options.width = width;
+    options.labels = labels;
+    options.compare = compare;
+    bool compare_failed = true;
+    options.compare_failed = &compare_failed;
+    std::string svg;
+    const TableResult r = build_plot(request, svg, options);
+    EXPECT_EQ(r.status, TableStatus::Built) << r.refusal.detail_en;
+    EXPECT_FALSE(compare_failed);
+    return svg;
+}
+
+// The texts of the group with this class, in order.
+std::vector<std::string> texts_of(const std::string& svg, const std::string& group)
+{
+    std::vector<std::string> out;
+    const std::size_t start = svg.find("<g class=\"" + group + "\"");
+    if (start == std::string::npos)
+        return out;
+    const std::size_t end = svg.find("</g>", start);
+    for (std::size_t at = svg.find("<text", start); at < end; at = svg.find("<text", at + 1)) {
+        const std::size_t open = svg.find('>', at) + 1;
+        out.push_back(svg.substr(open, svg.find("</text>", open) - open));
+    }
+    return out;
+}
+
+using Texts = std::vector<std::string>;
+
+TEST(PlotHours, TotalHoursAreASecondLineWithItsOwnAxis)
+{
+    // Level i needs 300 i^2 at 300 an hour: i^2 hours to reach it.
+    const std::string svg = plot_with(earning({kNormal, 10, 100}, "300"), nullptr);
+    EXPECT_EQ(attribute(svg, "polyline", "data-xp"),
+              "0,0 1,300 2,1200 3,2700 4,4800 5,7500 6,10800 7,14700 8,19200 9,24300")
+        << "the table's curve stays the first line";
+    EXPECT_EQ(attribute(svg, "polyline class=\"hours\"", "data-hours"),
+              "0,0 1,100 2,400 3,900 4,1600 5,2500 6,3600 7,4900 8,6400 9,8100");
+    EXPECT_EQ(texts_of(svg, "hours-labels"), (Texts{"0", "20", "40", "60", "80", "100"}));
+    EXPECT_EQ(texts_of(svg, "legend"), (Texts{"XP", "hours of play"}));
+    EXPECT_NE(svg.find(">Hours of play</text>"), std::string::npos);
+    EXPECT_EQ(count(svg, "<circle"), 20u) << "both short lines mark every level";
+    // The hours line rises to the top of its axis as the numbers say: 81 of 100 hours.
+    const std::vector<Point> hours = pairs(attribute(svg, "polyline class=\"hours\"", "points"));
+    const std::vector<Point> xp = pairs(attribute(svg, "polyline", "points"));
+    ASSERT_EQ(hours.size(), 10u);
+    const double bottom = hours.front().y;
+    const double top = bottom - (bottom - xp.back().y) * 25000 / 24300;  // the XP axis ends at 25,000
+    EXPECT_NEAR((bottom - hours.back().y) / (bottom - top), 0.81, 0.005);
+    EXPECT_EQ(xp.back().x, hours.back().x);
+}
+
+TEST(PlotHours, WordsAndDecimalsInPolish)
+{
+    const PlotLabels polish = plot_labels(Language::Polish);
+    // 1083 XP at 3000 an hour: 0.361 h at the last level, ticks every 0.1 h.
+    const TableRequest request = earning({kNormal, 20, 1}, "3000");
+    const std::string pl = plot_with(request, nullptr, 720, &polish);
+    EXPECT_EQ(texts_of(pl, "legend"), (Texts{"Exp", "godziny gry"}));
+    EXPECT_NE(pl.find(">Godziny gry</text>"), std::string::npos);
+    EXPECT_EQ(texts_of(pl, "hours-labels"), (Texts{"0", "0,1", "0,2", "0,3", "0,4"}));
+    EXPECT_EQ(texts_of(plot_with(request, nullptr), "hours-labels"),
+              (Texts{"0", "0.1", "0.2", "0.3", "0.4"}));
+    // Whole hours grouped as the XP is.
+    const std::string many = plot_with(earning({kFast, 1000, 1000}, "100"), nullptr, 720, &polish);
+    EXPECT_EQ(texts_of(many, "hours-labels"),
+              (Texts{"0", "2\u00a0000\u00a0000", "4\u00a0000\u00a0000", "6\u00a0000\u00a0000",
+                     "8\u00a0000\u00a0000", "10\u00a0000\u00a0000"}));
+}
+
+// Many levels: every line keeps the sample's levels, and the hours are the
+// exact totals at them.
+TEST(PlotHours, SampledLinesCarryTheExactTotals)
+{
+    const TableRequest request = earning({kFast, 32768, 1}, "1000 + level / 3");
+    const std::string svg = plot_with(request, nullptr);
+    EXPECT_LE(svg.size(), 200u * 1024u);
+    const std::vector<Point> xp = pairs(attribute(svg, "polyline", "data-xp"));
+    const std::vector<Point> hours = pairs(attribute(svg, "polyline class=\"hours\"", "data-hours"));
+    ASSERT_EQ(xp.size(), 2u * (720 - 148)) << "two points per pixel of the plot without the axis";
+    ASSERT_EQ(hours.size(), xp.size());
+    const Hours exact = hours_for(request);
+    ASSERT_EQ(exact.result.status, TableStatus::Built);
+    for (std::size_t k = 0; k < xp.size(); ++k) {
+        ASSERT_EQ(hours[k].x, xp[k].x);
+        ASSERT_EQ(hours[k].y, static_cast<double>(exact.total[static_cast<std::size_t>(xp[k].x)]))
+            << "level " << xp[k].x;
+    }
+    EXPECT_EQ(hours.back().x, 32767.0);
+}
+
+TEST(PlotCompare, BothDesignsOnTheSameAxes)
+{
+    const TableRequest ten{kNormal, 10, 100};      // up to 24,300 at level 9
+    const TableRequest fourteen{kFast, 14, 100};   // up to 16,900 at level 13
+    for (const auto& [main, other] : {std::pair{ten, fourteen}, std::pair{fourteen, ten}}) {
+        const std::string svg = plot_with(main, &other);
+        // The level axis reaches the longer table, the XP axis the higher one.
+        EXPECT_EQ(texts_of(svg, "x-labels").back(), "13") << main.levels;
+        EXPECT_EQ(texts_of(svg, "y-labels").back(), "25,000") << main.levels;
+        EXPECT_EQ(pairs(attribute(svg, "polyline", "data-xp")).size(),
+                  static_cast<std::size_t>(main.levels));
+        const std::string compared = attribute(svg, "polyline class=\"curve compare\"", "data-xp");
+        EXPECT_EQ(pairs(compared).size(), static_cast<std::size_t>(other.levels));
+        EXPECT_EQ(compared.substr(0, 11), other.levels == 10 ? "0,0 1,300 2" : "0,0 1,100 2");
+        EXPECT_EQ(attribute(svg, "polyline class=\"curve compare\"", "stroke-dasharray"), "6 4");
+        EXPECT_EQ(attribute(svg, "polyline", "stroke-dasharray"), "<no stroke-dasharray>");
+        EXPECT_EQ(texts_of(svg, "legend"), (Texts{plot_title(main), plot_title(other)}));
+        EXPECT_EQ(attribute(svg, "text class=\"closing\"", "data-level"), std::to_string(main.levels))
+            << "the closing note is the main table's";
+        EXPECT_EQ(svg.find("class=\"hours"), std::string::npos) << "no earn, no hours";
+    }
+}
+
+TEST(PlotCompare, HoursOfBothDesigns)
+{
+    const TableRequest a = earning({kNormal, 10, 100}, "300");
+    const TableRequest b = earning({kFast, 14, 100}, "100 * (level + 1)");
+    std::string svg = plot_with(a, &b);
+    EXPECT_EQ(texts_of(svg, "legend"), (Texts{plot_title(a), plot_title(b), "XP", "hours of play"}));
+    EXPECT_EQ(attribute(svg, "polyline class=\"hours\"", "data-hours").substr(0, 11), "0,0 1,100 2");
+    // 100/100 + 300/200 + 500/300 hours: 4.17 at level 3.
+    const std::vector<Point> other = pairs(attribute(svg, "polyline class=\"hours compare\"", "data-hours"));
+    ASSERT_EQ(other.size(), 14u);
+    EXPECT_EQ(other[3].y, 417);
+    EXPECT_EQ(attribute(svg, "polyline class=\"hours compare\"", "stroke-dasharray"), "6 4");
+    EXPECT_EQ(texts_of(svg, "hours-labels").back(), "100") << "the hours axis spans both: 81 and 42.89";
+
+    // An earn on one side only: its hours alone.
+    const TableRequest plain{kFast, 14, 100};
+    svg = plot_with(a, &plain);
+    EXPECT_NE(svg.find("<polyline class=\"hours\""), std::string::npos);
+    EXPECT_EQ(svg.find("<polyline class=\"hours compare\""), std::string::npos);
+}
+
+TEST(PlotCompare, LongTitlesAreShortenedToFitAPhone)
+{
+    TableRequest power{kFast, 300, 10};
+    power.curve = Curve::Power;
+    power.exponent = 25;
+    power.round = 2;
+    const TableRequest other = earning({kSlow, 2000, 1}, "1000");
+    const std::string wide = plot_with(power, &other);
+    EXPECT_EQ(texts_of(wide, "legend")[0], "Fast Exp, 300 levels, multiplier 10, power 2.5, round 2");
+    const std::string narrow = plot_with(power, &other, 334);
+    const Texts legend = texts_of(narrow, "legend");
+    ASSERT_EQ(legend.size(), 4u);
+    EXPECT_EQ(legend[0].substr(legend[0].size() - 3), "...");
+    EXPECT_LE(legend[0].size() * 6.4 + 28, 334 - 16) << legend[0];
+    EXPECT_EQ(legend[1], "Slow Exp, 2,000 levels, multiplier 1") << "a short one stays whole";
+    // The title still breaks onto two lines, and the legend starts below it.
+    EXPECT_NE(narrow.find("<tspan"), std::string::npos);
+    const std::size_t legend_at = narrow.find("<g class=\"legend\"");
+    EXPECT_GT(std::stod(attribute(narrow.substr(legend_at), "text", "y")), 38 + 12);
+}
+
+TEST(PlotCompare, RefusesWhatEitherTableRefuses)
+{
+    const TableRequest good = earning({kNormal, 10, 100}, "300");
+    struct Case {
+        const char* name;
+        TableRequest main, other;
+        TableStatus status;
+        bool compare_failed;
+    };
+    const Case cases[] = {
+        {"compared_over_the_limit", good, {kFast, 32769, 1}, TableStatus::OverLimit, true},
+        {"compared_earn_not_positive", good, earning({kFast, 10, 1}, "5 - level"), TableStatus::Refused, true},
+        {"main_earn_not_positive", earning({kFast, 10, 1}, "5 - level"), good, TableStatus::Refused, false},
+        {"main_bad", {kFast, 3, -1}, good, TableStatus::BadRequest, false},
+    };
+    for (const Case& c : cases) {
+        PlotOptions options;
+        options.compare = &c.other;
+        bool compare_failed = !c.compare_failed;
+        options.compare_failed = &compare_failed;
+        std::string svg = "kept";
+        const TableResult r = build_plot(c.main, svg, options);
+        EXPECT_EQ(r.status, c.status) << c.name;
+        EXPECT_EQ(compare_failed, c.compare_failed) << c.name;
+        EXPECT_EQ(svg, "kept") << c.name;
+        if (c.status == TableStatus::Refused)
+            EXPECT_EQ(r.refusal.kind, RowRefusal::EarnNotPositive) << c.name;
     }
 }
 

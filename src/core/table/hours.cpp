@@ -6,6 +6,7 @@
 #include "hours.h"
 
 #include "formula.h"
+#include "real_ops.h"
 #include "table_rows.h"
 #include "texts_pl.h"
 
@@ -19,6 +20,7 @@ namespace {
 using formula::Int;
 using formula::Rational;
 using formula::Real;
+using Access = formula::RealAccess;
 
 // An exact running total is kept while its denominator has at most this many
 // bits; past that only its bounds are, and an exact half-hundredth there
@@ -76,6 +78,36 @@ std::uint64_t settled(const Int& lo, const Int& hi, int bits)
     if (lo != hi && half_up(hi, bits) != r)
         throw Unsettled{};
     return static_cast<std::uint64_t>(r);
+}
+
+// A bound at 64 bits after the point in two words: high + low / 2^64. With
+// short earns (the usual whole numbers) the first walk needs nothing wider.
+struct Wide {
+    std::uint64_t high = 0, low = 0;
+
+    void add(const Wide& t)
+    {
+        low += t.low;
+        high += t.high + (low < t.low ? 1 : 0);
+    }
+    std::uint64_t half_up() const { return high + (low >> 63); }
+    Int value() const { return (Int(high) << 64) + low; }
+};
+
+// floor(n * 2^64 / p) for p < 2^32, 32 bits at a time; `exact` says whether
+// nothing was left over.
+Wide quotient(std::uint64_t n, std::uint64_t p, bool& exact)
+{
+    Wide w;
+    w.high = n / p;
+    std::uint64_t rest = n % p;
+    for (int k = 0; k < 2; ++k) {
+        const std::uint64_t r = rest << 32;
+        w.low = (w.low << 32) | (r / p);
+        rest = r % p;
+    }
+    exact = rest == 0;
+    return w;
 }
 
 class Walk {
@@ -173,18 +205,19 @@ private:
         throw r;
     }
 
-    // The earn at `level`, checked to be above 0.
+    // The earn at `level`, checked to be above 0. Its ends are read as they
+    // are held: exact, a / b in lowest terms; else [a, b] / 2^shift.
     Real earn(formula::Evaluator& evaluator, std::uint64_t level, int bits)
     {
         Real e = evaluator.value(level, bits);
         if (e.exact()) {
-            if (e.exact_value() <= 0)
+            if (Access::a(e) <= 0)
                 not_positive(level, decimal(e.exact_value(), false));
             return e;
         }
-        if (e.lower() > 0)
+        if (Access::a(e) > 0)
             return e;
-        if (e.upper() <= 0)
+        if (Access::b(e) <= 0)
             not_positive(level, decimal(e.upper(), true));
         formula::NeedPrecision need(formula::Decision::Divisor);
         need.level = level;
@@ -207,12 +240,11 @@ private:
         const Real e = earn(evaluator, 0, formula::kFirstPrecision);
         if (!e.exact())
             return false;
-        const Rational v = e.exact_value();
-        if (numerator(v) >= (Int(1) << 40) || denominator(v) >= (Int(1) << 20))
+        if (Access::a(e) >= (Int(1) << 40) || Access::b(e) >= (Int(1) << 20))
             return false;
         // Rows are at most 2^30: 200 * step * q and 2 * 100 * row * q stay under 2^58.
-        const auto p = static_cast<std::uint64_t>(numerator(v));
-        const auto q = static_cast<std::uint64_t>(denominator(v));
+        const auto p = static_cast<std::uint64_t>(Access::a(e));
+        const auto q = static_cast<std::uint64_t>(Access::b(e));
         const std::uint64_t most = 100 * kMostHours;
         std::uint64_t before = rows_.at(0);
         std::uint64_t sum = 0;  // 100 * total * p
@@ -240,20 +272,62 @@ private:
         Real constant;
         std::uint64_t before = rows_.at(0);
         const Int most = most_ << bits;
+        // The same bounds in two words while every earn is short.
+        bool wide = bits == 64;
+        Wide wide_lo, wide_hi;
+        const Int short_p = Int(1) << 32, short_q = Int(1) << 20;
         for (std::uint64_t i = 1; i < rows_.levels; ++i) {
             const std::uint64_t row = rows_.at(i);
-            const Int step = Int(100) * (row - before);
+            const std::uint64_t gained = row - before;
             before = row;
             if (varies_ || i == 1)
                 constant = earn(evaluator, i - 1, bits);
             const Real& e = constant;
 
+            if (wide && e.exact() && Access::a(e) < short_p && Access::b(e) < short_q) {
+                // 100 * gained * q < 2^57: the term is n / p hundredths.
+                const auto p = static_cast<std::uint64_t>(Access::a(e));
+                const std::uint64_t n = 100 * gained * static_cast<std::uint64_t>(Access::b(e));
+                bool whole = false;
+                const Wide term = quotient(n, p, whole);
+                wide_lo.add(term);
+                wide_hi.add(term);
+                if (!whole)
+                    wide_hi.add(Wide{0, 1});
+                if (exact) {
+                    exact_sum += Rational(n, p);
+                    exact = msb(denominator(exact_sum)) < kExactTotalBits;
+                }
+                if (wide_lo.high > 100 * kMostHours)
+                    too_many(i);
+                if (i < next_)
+                    continue;
+                std::uint64_t total = 0;
+                if (exact) {
+                    total = static_cast<std::uint64_t>(
+                        (2 * numerator(exact_sum) + denominator(exact_sum)) / (2 * denominator(exact_sum)));
+                } else {
+                    total = wide_lo.half_up();
+                    if (wide_hi.half_up() != total)
+                        throw Unsettled{};
+                }
+                if (total > 100 * kMostHours)
+                    too_many(i);
+                report(i, (2 * n + p) / (2 * p), total);
+                continue;
+            }
+            if (wide) {
+                lo_sum = wide_lo.value();
+                hi_sum = wide_hi.value();
+                wide = false;
+            }
+            const Int step = Int(100) * gained;
+
             Int lo, hi;
             Int n, p;  // exact: the term is n / p hundredths
             if (e.exact()) {
-                const Rational v = e.exact_value();
-                n = step * denominator(v);
-                p = numerator(v);
+                n = step * Access::b(e);
+                p = Access::a(e);
                 Int rest;
                 divide_qr(Int(n << bits), p, lo, rest);
                 hi = rest == 0 ? lo : lo + 1;
@@ -262,10 +336,11 @@ private:
                     exact = msb(denominator(exact_sum)) < kExactTotalBits;
                 }
             } else {
-                const Rational low = e.lower(), high = e.upper();
+                // step / [a, b] 2^-s lies in [step 2^s / b, step 2^s / a].
+                const Int scaled = step << (e.shift() + bits);
                 Int rest;
-                divide_qr(Int((step * denominator(high)) << bits), numerator(high), lo, rest);
-                divide_qr(Int((step * denominator(low)) << bits), numerator(low), hi, rest);
+                divide_qr(scaled, Access::b(e), lo, rest);
+                divide_qr(scaled, Access::a(e), hi, rest);
                 if (rest != 0)
                     ++hi;
                 exact = false;

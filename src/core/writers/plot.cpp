@@ -1,14 +1,17 @@
 #include "plot.h"
 
 #include "field_number.h"
+#include "hours.h"
 #include "table_rows.h"
 #include "texts_pl.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <initializer_list>
+#include <memory>
 #include <new>
 #include <utility>
+#include <vector>
 
 namespace xptable {
 namespace {
@@ -165,9 +168,100 @@ std::uint64_t sampled_level(std::uint64_t k, std::uint64_t points, std::uint64_t
     return (k * (rows - 1) + (points - 1) / 2) / (points - 1);
 }
 
-std::string svg(const TableRequest& request, const Rows& rows, const Frame& frame,
+// One table's lines: its rows at the sampled levels, and the hours to reach
+// them when it has an earn.
+struct Series {
+    const TableRequest* request;
+    Rows* rows;
+    std::uint64_t points;              // sampled levels, including the first and the last
+    std::vector<std::uint64_t> hours;  // hundredths at the sampled levels; empty: no earn
+    bool has_hours = false;
+
+    std::uint64_t level(std::uint64_t k) const { return sampled_level(k, points, rows->levels); }
+    std::uint64_t last_row() const { return rows->levels > 0 ? rows->levels - 1 : 0; }
+    std::uint64_t largest() const { return rows->levels > 0 ? rows->at(last_row()) : 0; }
+    std::uint64_t most_hours() const { return hours.empty() ? 0 : hours.back(); }
+};
+
+constexpr char kXpColour[] = "#1f5fbf";
+constexpr char kHoursColour[] = "#b35400";
+constexpr char kNeutral[] = "#444444";
+constexpr char kDash[] = "6 4";
+constexpr int kLegendRow = 18;      // each row of the legend adds this to the top
+constexpr double kLegendChar = 6.4;  // a 12 px character, with a margin
+constexpr int kLegendSample = 28;   // the line sample and its gap
+
+// An hours tick: whole hours grouped, at most two decimals.
+std::string hours_label(std::uint64_t hundredths, const PlotLabels& labels)
+{
+    std::string out = grouped(hundredths / 100, labels.group);
+    const std::uint64_t cents = hundredths % 100;
+    if (cents != 0) {
+        out += labels.decimal;
+        out += static_cast<char>('0' + cents / 10);
+        if (cents % 10 != 0)
+            out += static_cast<char>('0' + cents % 10);
+    }
+    return out;
+}
+
+struct LegendEntry {
+    std::string text;
+    const char* colour;
+    bool dashed;
+    bool new_row;  // the tables' entries and the lines' entries each start a row
+    double width() const { return kLegendSample + static_cast<double>(characters(text)) * kLegendChar; }
+};
+
+// Entries packed into rows that fit the width.
+std::vector<std::vector<const LegendEntry*>> legend_rows(const std::vector<LegendEntry>& entries,
+                                                         int width)
+{
+    std::vector<std::vector<const LegendEntry*>> rows;
+    double used = 0;
+    for (const LegendEntry& e : entries) {
+        const double w = e.width();
+        if (rows.empty() || e.new_row || used + 16 + w > width - 16) {
+            rows.emplace_back();
+            used = w;
+        } else {
+            used += 16 + w;
+        }
+        rows.back().push_back(&e);
+    }
+    return rows;
+}
+
+std::string polyline(const char* cls, const std::string& pixels, const char* data,
+                     const std::string& values, const char* colour, bool dashed)
+{
+    return std::string("<polyline class=\"") + cls + "\" points=\"" + pixels + "\" " + data +
+           "=\"" + values + "\" fill=\"none\" stroke=\"" + colour +
+           "\" stroke-width=\"2\" stroke-linejoin=\"round\"" +
+           (dashed ? std::string(" stroke-dasharray=\"") + kDash + "\"" : std::string()) + "/>\n";
+}
+
+// Circles for a short line, or one level would not show at all: filled for
+// the main table, hollow for the compared one.
+std::string markers(const std::vector<std::pair<double, double>>& at, const char* colour,
+                    bool hollow)
+{
+    if (at.empty() || at.size() > kMaxMarkers)
+        return "";
+    std::string s = std::string("<g class=\"markers\" fill=\"") + (hollow ? "#ffffff" : colour) +
+                    "\"" + (hollow ? std::string(" stroke=\"") + colour + "\"" : std::string()) +
+                    ">\n";
+    for (const auto& [x, y] : at)
+        s += "<circle cx=\"" + fixed1(x) + "\" cy=\"" + fixed1(y) + "\" r=\"3\"/>\n";
+    return s + "</g>\n";
+}
+
+std::string svg(const Series& main, const Series* other, const Frame& frame,
                 const PlotLabels& labels)
 {
+    const TableRequest& request = *main.request;
+    const Rows& rows = *main.rows;
+    const std::string_view sep = labels.group;
     const std::string raw_title = plot_title(request, labels);
     const TitleLayout layout = title_layout(raw_title, frame.width);
     Frame f = frame;
@@ -176,12 +270,50 @@ std::string svg(const TableRequest& request, const Rows& rows, const Frame& fram
         f.plot_height -= kLineGap;
     }
 
-    const std::uint64_t levels = rows.levels;
-    const std::uint64_t last_row = levels > 0 ? levels - 1 : 0;
-    // About one level label per 70 pixels.
-    const Axis xs = axis_for(last_row, static_cast<std::uint64_t>(std::max(2, f.plot_width / 70)));
-    const Axis ys = axis_for(rows.at(last_row), 6);
-    const std::string_view sep = labels.group;
+    // The hours' own axis on the right, as wide as its longest label.
+    const bool hours = main.has_hours || (other && other->has_hours);
+    Axis hs{1, 1};
+    std::vector<std::string> hour_labels;
+    int right_margin = kRight;
+    if (hours) {
+        hs = axis_for(std::max(main.most_hours(), other ? other->most_hours() : 0), 6);
+        std::size_t widest = 0;
+        for (std::uint64_t v = 0; v <= hs.top; v += hs.step) {
+            hour_labels.push_back(hours_label(v, labels));
+            widest = std::max(widest, characters(hour_labels.back()));
+        }
+        right_margin = std::max(kRight, 8 + static_cast<int>(static_cast<double>(widest) * 7.2) + 24);
+        f.plot_width = f.width - kLeft - right_margin;
+    }
+
+    // The legend, between the title and the closing note.
+    std::vector<LegendEntry> entries;
+    if (other) {
+        // Room for the line sample in the narrowest row.
+        const auto most = static_cast<std::size_t>(
+            std::max(12.0, (f.width - 16 - kLegendSample) / kLegendChar));
+        const char* colour = hours ? kNeutral : kXpColour;
+        entries.push_back({shortened_formula(raw_title, most), colour, false, true});
+        entries.push_back(
+            {shortened_formula(plot_title(*other->request, labels), most), colour, true, false});
+    }
+    if (hours) {
+        entries.push_back({std::string(labels.xp_legend), kXpColour, false, true});
+        entries.push_back({std::string(labels.hours_legend), kHoursColour, false, false});
+    }
+    const auto legend = legend_rows(entries, f.width);
+    f.top += kLegendRow * static_cast<int>(legend.size());
+    f.plot_height -= kLegendRow * static_cast<int>(legend.size());
+
+    // The axes span both tables.
+    const std::uint64_t last_row = std::max(main.last_row(), other ? other->last_row() : 0);
+    // Level labels as close as their width allows (about 70 pixels apart for
+    // "35,000"), so a narrow plot of a short table still has a few.
+    const int label_room =
+        static_cast<int>(static_cast<double>(characters(grouped(last_row, sep))) * 7.6) + 24;
+    const Axis xs = axis_for(
+        last_row, static_cast<std::uint64_t>(std::max(2, f.plot_width / std::max(label_room, 40))));
+    const Axis ys = axis_for(std::max(main.largest(), other ? other->largest() : 0), 6);
 
     const std::string title = escaped(raw_title);
     const std::string width = std::to_string(f.width);
@@ -205,6 +337,33 @@ std::string svg(const TableRequest& request, const Rows& rows, const Frame& fram
              middle + "\" dy=\"" + std::to_string(kLineGap) + "\">" + escaped(layout.second) +
              "</tspan>";
     s += "</text>\n";
+
+    if (!legend.empty()) {
+        s += "<g class=\"legend\">\n";
+        int baseline = f.top - 6 - kLegendRow * static_cast<int>(legend.size());
+        // One block, centred, its rows starting at the same place.
+        double widest = 0;
+        for (const auto& row : legend) {
+            double row_width = -16;
+            for (const LegendEntry* e : row)
+                row_width += 16 + e->width();
+            widest = std::max(widest, row_width);
+        }
+        for (const auto& row : legend) {
+            double x = std::max(8.0, (f.width - widest) / 2);
+            for (const LegendEntry* e : row) {
+                const std::string y = std::to_string(baseline - 4);
+                s += "<line x1=\"" + fixed1(x) + "\" y1=\"" + y + "\" x2=\"" + fixed1(x + 22) +
+                     "\" y2=\"" + y + "\" stroke=\"" + e->colour + "\" stroke-width=\"2\"" +
+                     (e->dashed ? std::string(" stroke-dasharray=\"") + kDash + "\"" : "") + "/>\n";
+                s += "<text x=\"" + fixed1(x + kLegendSample) + "\" y=\"" +
+                     std::to_string(baseline) + "\">" + escaped(e->text) + "</text>\n";
+                x += 16 + e->width();
+            }
+            baseline += kLegendRow;
+        }
+        s += "</g>\n";
+    }
 
     // Grid and ticks.
     const std::string left = std::to_string(kLeft);
@@ -239,35 +398,82 @@ std::string svg(const TableRequest& request, const Rows& rows, const Frame& fram
          "\" text-anchor=\"middle\" transform=\"rotate(-90 14 " +
          std::to_string(f.top + f.plot_height / 2) + ")\">" + escaped(labels.xp_axis) + "</text>\n";
 
-    // The curve. Its exact numbers ride along in data-xp ("level,xp ..."),
-    // so anything reading the picture gets the table's values, not pixels.
-    // Past two points per pixel column it is drawn from a sample, which keeps
-    // the shape of a curve that never falls.
-    const std::uint64_t points = std::min(levels, 2 * static_cast<std::uint64_t>(f.plot_width));
-    std::string pixels;
-    std::string values;
-    for (std::uint64_t k = 0; k < points; ++k) {
-        const std::uint64_t level = sampled_level(k, points, levels);
-        const std::uint64_t xp = rows.at(level);
-        if (k > 0) {
-            pixels += ' ';
-            values += ' ';
+    if (hours) {
+        const int edge = kLeft + f.plot_width;
+        s += std::string("<g class=\"hours-axis\" stroke=\"") + kHoursColour + "\">\n";
+        s += "<line x1=\"" + right + "\" y1=\"" + std::to_string(f.top) + "\" x2=\"" + right +
+             "\" y2=\"" + bottom + "\"/>\n";
+        for (std::uint64_t v = 0; v <= hs.top; v += hs.step) {
+            const std::string y = fixed1(y_of(v, hs, f));
+            s += "<line x1=\"" + right + "\" y1=\"" + y + "\" x2=\"" + std::to_string(edge + 5) +
+                 "\" y2=\"" + y + "\"/>\n";
         }
-        pixels += fixed1(x_of(level, xs, f)) + "," + fixed1(y_of(xp, ys, f));
-        values += std::to_string(level) + "," + std::to_string(xp);
-    }
-    s += "<polyline class=\"curve\" points=\"" + pixels + "\" data-xp=\"" + values +
-         "\" fill=\"none\" stroke=\"#1f5fbf\" stroke-width=\"2\" stroke-linejoin=\"round\"/>\n";
-    // A short table is a handful of levels: mark each, or one level would not show at all.
-    if (points <= kMaxMarkers) {
-        s += "<g class=\"markers\" fill=\"#1f5fbf\">\n";
-        for (std::uint64_t level = 0; level < points; ++level)
-            s += "<circle cx=\"" + fixed1(x_of(level, xs, f)) + "\" cy=\"" +
-                 fixed1(y_of(rows.at(level), ys, f)) + "\" r=\"3\"/>\n";
+        s += std::string("</g>\n<g class=\"hours-labels\" fill=\"") + kHoursColour + "\">\n";
+        std::size_t n = 0;
+        for (std::uint64_t v = 0; v <= hs.top; v += hs.step)
+            s += "<text x=\"" + std::to_string(edge + 8) + "\" y=\"" + fixed1(y_of(v, hs, f) + 4) +
+                 "\">" + escaped(hour_labels[n++]) + "</text>\n";
         s += "</g>\n";
+        const std::string name_x = std::to_string(f.width - 6);
+        const std::string name_y = std::to_string(f.top + f.plot_height / 2);
+        s += "<text x=\"" + name_x + "\" y=\"" + name_y + "\" text-anchor=\"middle\" fill=\"" +
+             kHoursColour + "\" transform=\"rotate(-90 " + name_x + " " + name_y + ")\">" +
+             escaped(labels.hours_axis) + "</text>\n";
+    }
+
+    // The curves, then the hours lines. Their exact numbers ride along in
+    // data-xp and data-hours ("level,value ..."), so anything reading the
+    // picture gets the table's values, not pixels. Past two points per pixel
+    // column each is drawn from a sample, which keeps the shape of a line
+    // that never falls.
+    for (const Series* line : {&main, other}) {
+        if (!line)
+            continue;
+        const bool compared = line == other;
+        std::string pixels, values;
+        std::vector<std::pair<double, double>> at;
+        for (std::uint64_t k = 0; k < line->points; ++k) {
+            const std::uint64_t level = line->level(k);
+            const std::uint64_t xp = line->rows->at(level);
+            if (k > 0) {
+                pixels += ' ';
+                values += ' ';
+            }
+            const double x = x_of(level, xs, f), y = y_of(xp, ys, f);
+            pixels += fixed1(x) + "," + fixed1(y);
+            values += std::to_string(level) + "," + std::to_string(xp);
+            if (line->points <= kMaxMarkers)
+                at.emplace_back(x, y);
+        }
+        s += polyline(compared ? "curve compare" : "curve", pixels, "data-xp", values, kXpColour,
+                      compared);
+        s += markers(at, kXpColour, compared);
+    }
+    for (const Series* line : {&main, other}) {
+        if (!line || !line->has_hours)
+            continue;
+        const bool compared = line == other;
+        std::string pixels, values;
+        std::vector<std::pair<double, double>> at;
+        for (std::uint64_t k = 0; k < line->points; ++k) {
+            const std::uint64_t level = line->level(k);
+            if (k > 0) {
+                pixels += ' ';
+                values += ' ';
+            }
+            const double x = x_of(level, xs, f), y = y_of(line->hours[k], hs, f);
+            pixels += fixed1(x) + "," + fixed1(y);
+            values += std::to_string(level) + "," + std::to_string(line->hours[k]);
+            if (line->points <= kMaxMarkers)
+                at.emplace_back(x, y);
+        }
+        s += polyline(compared ? "hours compare" : "hours", pixels, "data-hours", values,
+                      kHoursColour, compared);
+        s += markers(at, kHoursColour, compared);
     }
 
     // The closing entry is the cap, not a step of the curve: noted, not drawn.
+    const std::uint64_t levels = rows.levels;
     const std::string note =
         fill(labels.closing, {{"level", grouped(levels, sep)}, {"xp", grouped(kLimit, sep)}});
     // Ends over the plot's right edge, or the picture's on a narrow one.
@@ -278,6 +484,29 @@ std::string svg(const TableRequest& request, const Rows& rows, const Frame& fram
          escaped(note) + "</text>\n";
     s += "</svg>\n";
     return s;
+}
+
+// The table's rows checked, and its hours at the sampled levels when it has
+// an earn.
+TableResult prepare(Series& series, std::uint64_t points, std::uint64_t budget)
+{
+    const TableRequest& request = *series.request;
+    Rows& rows = *series.rows;
+    TableResult result = check_rows(request, rows, budget);
+    if (result.status != TableStatus::Built)
+        return result;
+    series.points = std::min(rows.levels, points);
+    if (!request.earn)
+        return result;
+    series.has_hours = true;
+    series.hours.assign(series.points, 0);
+    std::uint64_t k = 1;  // level 0 takes no time
+    const TableResult walked =
+        walk_hours(request, rows, [&](std::uint64_t level, std::uint64_t, std::uint64_t total) {
+            if (k < series.points && series.level(k) == level)
+                series.hours[k++] = total;
+        });
+    return walked.status == TableStatus::Built ? result : walked;
 }
 
 }  // namespace
@@ -301,7 +530,9 @@ PlotLabels plot_labels(Language language)
                t::kWykresOsLevel,    t::kWykresOsXp,       t::kWykresZamkniecie,              \
                t::kWykresKwadratowa, t::kWykresLiniowa,    t::kWykresPotegowa,                \
                t::kWykresWykladnicza, t::kWykresZaokraglenie, t::kGrupa,                  \
-               t::kWykresWzor,       t::kWykresZaimportowana, t::kWykresTytulKonce}
+               t::kWykresWzor,       t::kWykresZaimportowana, t::kWykresTytulKonce,            \
+               t::kWykresLegendaXp,  t::kWykresLegendaGodziny, t::kWykresOsGodziny,          \
+               t::kDziesietny}
     return language == Language::Polish ? XP_PLOT_LABELS(teksty::utf8) : XP_PLOT_LABELS(teksty::en);
 #undef XP_PLOT_LABELS
 }
@@ -372,23 +603,42 @@ std::string plot_title(const TableRequest& request, const PlotLabels& labels)
 TableResult build_plot(const TableRequest& request, std::string& out, const PlotOptions& options,
                        std::uint64_t budget)
 {
-    Rows rows(request);
-    TableResult result = check_rows(request, rows, budget);
-    if (result.status != TableStatus::Built)
-        return result;
+    if (options.compare_failed)
+        *options.compare_failed = false;
     const int width = std::clamp(options.width, kPlotMinWidth, kPlotMaxWidth);
     const int height = std::clamp(options.height, 200, kPlotMaxWidth);
     const Frame frame{width, height, kTop, width - kLeft - kRight, height - kTop - kBottom};
+    // Two points per pixel column of the plot without an hours axis, for
+    // every line: the lines of one table share their levels.
+    const auto points = 2 * static_cast<std::uint64_t>(frame.plot_width);
     try {
-        std::string picture = svg(request, rows, frame,
+        Rows rows(request);
+        Series main{&request, &rows, 0, {}};
+        TableResult result = prepare(main, points, budget);
+        if (result.status != TableStatus::Built)
+            return result;
+        std::unique_ptr<Rows> other_rows;
+        Series other{options.compare, nullptr, 0, {}};
+        if (options.compare) {
+            other_rows = std::make_unique<Rows>(*options.compare);
+            other.rows = other_rows.get();
+            const TableResult compared = prepare(other, points, budget);
+            if (compared.status != TableStatus::Built) {
+                if (options.compare_failed)
+                    *options.compare_failed = true;
+                return compared;
+            }
+        }
+        std::string picture = svg(main, options.compare ? &other : nullptr, frame,
                                   options.labels ? *options.labels : plot_labels(Language::English));
         result.text_size = picture.size();
         out.swap(picture);
+        return result;
     } catch (const std::bad_alloc&) {
-        result.status = TableStatus::TooLarge;
+        TableResult result{TableStatus::TooLarge};
         result.rows_checked = 0;
+        return result;
     }
-    return result;
 }
 
 }  // namespace xptable

@@ -1,4 +1,6 @@
-// A picture of the level curve as an SVG image: XP up, level across.
+// A picture of the level curve as an SVG image: XP up, level across; with
+// an earn, the hours of play to reach each level on a second axis; with a
+// second table, both designs on the same axes.
 #pragma once
 
 #include "exp_table.h"
@@ -29,6 +31,12 @@ struct PlotLabels {
     std::string_view imported;
     // Chosen ends: {levels}, {first}, {last}, {top} (the last level), {shape}.
     std::string_view title_ends;
+    // The lines' names in the legend, the hours axis, and the decimal point
+    // of its ticks.
+    std::string_view xp_legend;
+    std::string_view hours_legend;
+    std::string_view hours_axis;
+    std::string_view decimal;
 };
 
 enum class Language { Polish, English };
@@ -40,6 +48,11 @@ struct PlotOptions {
     int width = 720;   // the picture's size in pixels (user units), at least kPlotMinWidth
     int height = 440;
     const PlotLabels* labels = nullptr;  // English when null
+    // A second design drawn on the same axes, dashed, the legend naming both
+    // by their titles; its hours too when it has an earn.
+    const TableRequest* compare = nullptr;
+    // Set to whether a failed result is the compared table's (else the main one's).
+    bool* compare_failed = nullptr;
 };
 inline constexpr int kPlotMinWidth = 280;
 inline constexpr int kPlotMaxWidth = 4000;
@@ -65,7 +78,12 @@ std::string grouped(std::uint64_t value, std::string_view separator = ",");
 // it does not flatten the curve. A table of any size allowed by the budget
 // gives a file of at most 200 KB: past a few points per pixel the curve is
 // drawn from a sample that keeps its shape. Refuses exactly what build_table
-// refuses; `out` is replaced only when the result is Built.
+// refuses, and with an earn what hours_for refuses; the same for a compared
+// table. `out` is replaced only when the result is Built.
+//
+// Each line carries its numbers for anything reading the picture: the
+// curves' data-xp and the hours lines' data-hours ("level,hundredths ..."),
+// at the sampled levels; the compared table's lines have the class "compare".
 TableResult build_plot(const TableRequest& request, std::string& out,
                        const PlotOptions& options = {}, std::uint64_t budget = kTextBudget);
 
