@@ -785,6 +785,13 @@ int write_outputs(const Options& o, const xptable::TableRequest& request, const 
     const bool table_wanted = !o.plot || o.output || o.format || o.name || o.semicolon;
     const bool to_file = o.output && *o.output != "-";
 
+    // The earnings are checked whatever the form: a bad one is no less bad
+    // for a form that does not show the hours.
+    if (request.earn) {
+        const xptable::Hours hours = xptable::hours_for(request);
+        if (hours.result.status != xptable::TableStatus::Built)
+            return report_failure({request}, hours.result);
+    }
     std::string table;
     if (table_wanted) {
         const xptable::TextRequest text_request{request, o.format.value_or(xptable::Format::Pawn),

@@ -19,6 +19,8 @@ import subprocess
 import sys
 import tempfile
 
+from fractions import Fraction
+
 import formula_reference
 import reference
 
@@ -716,8 +718,88 @@ FORMULA_CASES = [
 ]
 
 
+def ends(levels, first, last, *shape):
+    return ["--levels", str(levels), "--first", str(first), "--last", str(last), *shape]
+
+
+def ends_table(levels, first, last, f):
+    return lambda: reference.pawn(reference.between(levels, first, last, f))
+
+
+def hours_csv(values, earn):
+    """exptable's CSV with --earn: values are rows 0..levels (closing included)."""
+    each, total = reference.hours(values, earn)
+    lines = ["level,xp,hours,total_hours"] + [
+        f"{i},{values[i]},{reference.hundredths(each[i])},{reference.hundredths(total[i])}"
+        for i in range(len(values) - 1)]
+    return ("\r\n".join(lines) + "\r\n").encode()
+
+
+# A gamemode's own table, with comments, a trailing comma and no closing entry.
+GAMEMODE = (b"// levels of my server\n#include <a_samp>\n\n"
+            b"static const gLevelXP[6] = {\n\t0, 100, /* first */ 250,\n\t450, 700, 1000, // top\n};\n\n"
+            b"new gOther[] = {1, 2, 3};\n")
+GAMEMODE_ROWS = [0, 100, 250, 450, 700, 1000]
+
+# Designing by intent: the ends chosen, the hours of play, a table brought in.
+DESIGN_CASES = [
+    ok("ends_quadratic", ends(100, 100, 2000000),
+       ends_table(100, 100, 2000000, lambda i: Fraction(i * i))),
+    ok("ends_exponential", ends(40, 50, 1000000, "--curve", "exponential", "--growth", "10"),
+       ends_table(40, 50, 1000000, lambda i: Fraction(11, 10) ** i)),
+    ok("ends_formula", ends(30, 10, 50000, "--curve", "formula", "--formula", "level^3 + 7*level"),
+       ends_table(30, 10, 50000, lambda i: Fraction(i ** 3 + 7 * i))),
+    ok("ends_json", ends(4, 5, 500, "--format", "json"),
+       b'{"first":5,"levels":4,"last":500,"curve":"quadratic","limit":1073741824,'
+       b'"xp":[0,5,191,500,1073741824]}\n'),
+    fails("ends_too_close", ends(10, 5, 8, "--curve", "linear"),
+          r"^exptable: the table makes level 2 need 5 points, no more than level 1's 5: a player "
+          r"would skip a level; raise --last to at least 13 or lower --levels$"),
+    fails("ends_closing_over_the_limit", ends(10, 1, 1073741824),
+          r"at level 10, the closing entry .*; lower --last$"),
+    usage("ends_first_alone", ["--levels", "10", "--first", "5"], r"--first needs --last B"),
+    usage("ends_with_a_multiplier", ends(10, 5, 500) + ["--multiplier", "3"],
+          r"--first and --last take the place of --speed, --multiplier and --target"),
+    usage("ends_last_not_above_first", ends(10, 500, 500), r"--last 500 must be above --first 500"),
+    usage("ends_too_few_levels", ends(2, 5, 500), r"need --levels 3 or more"),
+    ok("earn_whole_number", run("fast", "30", "40", "--earn", "3000", "--format", "csv"),
+       hours_csv(reference.rows("fast", 30, 40), lambda level: Fraction(3000))),
+    # 1/8 hour is 0.125 h: halves of hundredths go up.
+    ok("earn_formula", run("slow", "50", "3", "--earn", "1000 + 40*level", "--format", "csv"),
+       hours_csv(reference.rows("slow", 50, 3), lambda level: Fraction(1000 + 40 * level))),
+    ok("earn_json", run("fast", "3", "10", "--earn", "40", "--format", "json"),
+       b'{"speed":"fast","levels":3,"multiplier":10,"curve":"quadratic","limit":1073741824,'
+       b'"xp":[0,10,40,1073741824],"earn":"40","hours":[0.00,0.25,0.75],'
+       b'"total_hours":[0.00,0.25,1.00]}\n'),
+    fails("earn_not_above_zero", run("fast", "10", "10", "--earn", "5 - level"),
+          r"^exptable: --earn: at level 5 "),
+    usage("earn_unreadable", run("fast", "10", "10", "--earn", "3000 +"), r"^exptable: --earn: column 7: "),
+    ok("from_gamemode_array", ["--from", "gm.pwn", "--array", "gLevelXP"],
+       reference.pawn(GAMEMODE_ROWS + [0], "gLevelXP"), before={"gm.pwn": GAMEMODE}),
+    ok("from_json_says_imported", ["--from", "gm.pwn", "--array", "gLevelXP", "--format", "json"],
+       b'{"levels":6,"curve":"imported","limit":1073741824,'
+       b'"xp":[0,100,250,450,700,1000,1073741824]}\n', before={"gm.pwn": GAMEMODE}),
+    ok("from_standard_input_renamed", ["--from", "-", "--name", "Xp"],
+       reference.pawn(GAMEMODE_ROWS + [0], "Xp"),
+       stdin=b"new LevelXP[7] = {\n0,100,250,450,700,1000,1073741824}"),
+    ok("from_csv_round_trip", ["--from", "t.csv"], reference.pawn(GAMEMODE_ROWS + [0]),
+       before={"t.csv": b"level,xp\r\n0,0\r\n1,100\r\n2,250\r\n3,450\r\n4,700\r\n5,1000\r\n"}),
+    usage("from_several_arrays", ["--from", "gm.pwn"], r"^exptable: --from: .*gLevelXP.*gOther",
+          before={"gm.pwn": GAMEMODE}),
+    fails("from_not_rising", ["--from", "-"], r"^exptable: --from: line 2, entry 3: ",
+          stdin=b"new X[] = {\n0, 10, 20, 20, 30};"),
+    usage("from_size_mismatch", ["--from", "-"], r"^exptable: --from: ",
+          stdin=b"new X[5] = {0, 10, 20};"),
+    usage("from_with_a_curve", ["--from", "-", "--curve", "linear"],
+          r"--curve does not go with --from", stdin=b"new X[] = {0, 1};"),
+    usage("from_missing_file", ["--from", "nothere.pwn"], r"^exptable: --from: cannot read 'nothere.pwn'"),
+    usage("array_without_from", run("fast", "3", "1", "--array", "X"), r"--array picks one array"),
+]
+
+
 def cases_for(windows):
-    return (CASES + CURVE_CASES + FORMULA_CASES + SEMICOLON_CASES + EMPTY_CASES + BUDGET_CASES +
+    return (CASES + CURVE_CASES + FORMULA_CASES + DESIGN_CASES + SEMICOLON_CASES + EMPTY_CASES +
+            BUDGET_CASES +
             (WINDOWS_CASES if windows else NATIVE_CASES))
 
 
@@ -860,8 +942,9 @@ def run_case(case, program, windows):
 
         stdout_file = open(case["stdout_path"], "wb") if "stdout_path" in case else None
         try:
-            proc = subprocess.run(program + case["args"], cwd=folder, timeout=120,
-                                  stdin=subprocess.DEVNULL,
+            given = ({"input": case["stdin"]} if "stdin" in case
+                     else {"stdin": subprocess.DEVNULL})
+            proc = subprocess.run(program + case["args"], cwd=folder, timeout=120, **given,
                                   stdout=stdout_file or subprocess.PIPE,
                                   stderr=subprocess.PIPE, preexec_fn=limits)
         finally:

@@ -100,3 +100,29 @@ def pawn(values, name="LevelXP"):
     entries = [f"{v}," for v in values[:-1]] + ["1073741824}"]
     lines = ["".join(entries[k:k + 20]) for k in range(0, len(entries), 20)]
     return (f"new {name}[{len(values)}] = {{\n" + "\n".join(lines)).encode()
+
+
+def between(levels, first, last, shape):
+    """Rows 0..levels for chosen ends: `shape` is the curve's exact value at
+    multiplier 1 (a Fraction), row i is first + (last - first) *
+    (f(i) - f(1)) / (f(levels - 1) - f(1)), half up; row 0 is 0."""
+    f1, fn = shape(1), shape(levels - 1)
+    return [0] + [_half_up(first + (last - first) * (shape(i) - f1) / (fn - f1))
+                  for i in range(1, levels + 1)]
+
+
+def hours(values, earn):
+    """(each, total) in hundredths of an hour for levels 0..len(values)-2:
+    level i takes (row i - row i-1) / earn(i - 1) hours, the total is the
+    exact sum, each rounded half up to two decimals."""
+    each, total, running = [0], [0], Fraction(0)
+    for i in range(1, len(values) - 1):
+        h = Fraction(values[i] - values[i - 1]) / earn(i - 1)
+        running += h
+        each.append(_half_up(100 * h))
+        total.append(_half_up(100 * running))
+    return each, total
+
+
+def hundredths(h):
+    return f"{h // 100}.{h % 100:02d}"
