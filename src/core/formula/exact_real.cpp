@@ -25,6 +25,22 @@ void check_bits(const Int& x, int allowance = 0)
 
 bool fits_64(const Int& x) { return x.backend().size() * kLimbBits <= 64; }
 
+// Only numbers over 256 bits cost anything beyond their node.
+bool long_number(const Int& x) { return x.backend().size() * kLimbBits > 256; }
+
+void charge_multiply(const Int& x, const Int& y)
+{
+    if (long_number(x) || long_number(y))
+        charge_product(static_cast<long long>(bit_length(x)) + bit_length(y));
+}
+
+void charge_divide(const Int& n, const Int& d)
+{
+    if (long_number(n) || long_number(d))
+        add_work(static_cast<std::uint64_t>(bit_length(n) / 64 + 1) *
+                 static_cast<std::uint64_t>(bit_length(d) / 64 + 1) / 10);
+}
+
 // Both ends of x at `shift` bits (shift >= x's own when x is an interval).
 void ends(const Real& x, int shift, Int& lo, Int& hi)
 {
@@ -127,6 +143,7 @@ Int ceil_shift(const Int& x, int t)
 
 Int floor_div(const Int& n, const Int& d)
 {
+    charge_divide(n, d);
     Int q, r;
     divide_qr(n, d, q, r);
     if (r < 0)
@@ -136,6 +153,7 @@ Int floor_div(const Int& n, const Int& d)
 
 Int ceil_div(const Int& n, const Int& d)
 {
+    charge_divide(n, d);
     Int q, r;
     divide_qr(n, d, q, r);
     if (r > 0)
@@ -163,6 +181,8 @@ Real RealAccess::exact(Int n, Int d)
                 d = ud / g;
             }
         } else {
+            const auto size = static_cast<std::uint64_t>(std::max(bit_length(n), bit_length(d)) / 64 + 1);
+            add_work(5 * size * size);
             const Int g = gcd(n, d);
             if (g != 1) {
                 n /= g;
@@ -229,14 +249,23 @@ bool Real::round_half_up(Int& out) const
         out = b_ == 1 ? a_ : floor_div(2 * a_ + b_, 2 * b_);
         return true;
     }
-    // floor(x + 1/2) is floor((floor(2x) + 1) / 2).
-    auto twice = [this](const Int& end) {
-        Int m = shift_ == 0 ? Int(end << 1) : floor_shift(end, shift_ - 1);
-        ++m;
-        return floor_shift(m, 1);
-    };
-    out = twice(a_);
-    return twice(b_) == out;
+    if (shift_ == 0) {
+        out = a_;
+        return a_ == b_;
+    }
+    // floor(x + 1/2) = floor((end + 2^(shift-1)) / 2^shift).
+    Int half;
+    bit_set(half, static_cast<unsigned>(shift_ - 1));
+    Int hi = b_ + half;
+    out = a_ + half;
+    if (out.sign() >= 0 && hi.sign() >= 0) {
+        out >>= shift_;
+        hi >>= shift_;
+    } else {
+        out = floor_shift(out, shift_);
+        hi = floor_shift(hi, shift_);
+    }
+    return out == hi;
 }
 
 Real Real::operator-() const
@@ -258,6 +287,8 @@ Real operator+(const Real& x, const Real& y)
     if (x.exact() && y.exact()) {
         if (x.b_ == 1 && y.b_ == 1)
             return RealAccess::integer(x.a_ + y.a_);
+        charge_multiply(x.a_, y.b_);
+        charge_multiply(x.b_, y.b_);
         return RealAccess::exact(x.a_ * y.b_ + y.a_ * x.b_, x.b_ * y.b_);
     }
     const int s = common_shift(x, y);
@@ -272,6 +303,8 @@ Real operator-(const Real& x, const Real& y)
     if (x.exact() && y.exact()) {
         if (x.b_ == 1 && y.b_ == 1)
             return RealAccess::integer(x.a_ - y.a_);
+        charge_multiply(x.a_, y.b_);
+        charge_multiply(x.b_, y.b_);
         return RealAccess::exact(x.a_ * y.b_ - y.a_ * x.b_, x.b_ * y.b_);
     }
     const int s = common_shift(x, y);
@@ -283,11 +316,14 @@ Real operator-(const Real& x, const Real& y)
 
 Real operator*(const Real& x, const Real& y)
 {
+    charge_multiply(x.a_, y.b_);
     if (x.exact() && y.exact()) {
         if (x.b_ == 1 && y.b_ == 1)
             return RealAccess::integer(x.a_ * y.a_);
+        charge_multiply(x.b_, y.b_);
         return RealAccess::exact(x.a_ * y.a_, x.b_ * y.b_);
     }
+    charge_multiply(x.b_, y.a_);
     if (x.exact())
         return scale(x, y);
     if (y.exact())
@@ -314,8 +350,11 @@ Real operator/(const Real& x, const Real& y)
     if (y.exact()) {
         if (y.a_ == 0)
             throw Refusal(Refusal::Reason::DivisionByZero, kUnknownLevel);
-        if (x.exact())
+        if (x.exact()) {
+            charge_multiply(x.a_, y.b_);
+            charge_multiply(x.b_, y.a_);
             return RealAccess::exact(x.a_ * y.b_, x.b_ * y.a_);
+        }
         return scale(RealAccess::exact(y.b_, y.a_), x);
     }
     return x * reciprocal(y);
@@ -477,17 +516,25 @@ Int whole_bound(const Real& x)
     throw NeedPrecision(Decision::SumBound);
 }
 
-std::uint64_t size_cost(const Real& x)
+namespace {
+thread_local std::uint64_t pending_work = 0;
+
+std::uint64_t limbs(long long bits) { return static_cast<std::uint64_t>(bits / 64 + 1); }
+}  // namespace
+
+void add_work(std::uint64_t units) { pending_work += units; }
+
+std::uint64_t take_work()
 {
-    if (static_cast<int>(std::max(Access::a(x).backend().size(), Access::b(x).backend().size())) *
-            kLimbBits <=
-        1024)
-        return 1;
-    const int bits = std::max(bit_length(Access::a(x)), bit_length(Access::b(x)));
-    if (bits <= 1024)
-        return 1;
-    const std::uint64_t limbs = static_cast<std::uint64_t>(bits) / 64;
-    return 1 + limbs * limbs / 64;
+    const std::uint64_t w = pending_work;
+    pending_work = 0;
+    return w;
+}
+
+void charge_product(long long bits)
+{
+    if (bits > 256)
+        add_work(limbs(bits) * limbs(bits) / 64);
 }
 
 }  // namespace xptable::formula

@@ -98,9 +98,8 @@ struct Evaluator::State {
     Real compute(std::uint32_t id, const Node& n)
     {
         Real v = operate(id, n);
-        const std::uint64_t extra = size_cost(v);
-        if (extra > 1)
-            budget.spend(extra);
+        if (const std::uint64_t work = take_work())
+            budget.spend(work);
         return v;
     }
 
@@ -131,11 +130,8 @@ struct Evaluator::State {
         case Op::Pow: {
             const Real base = eval(child_id(n, 0));
             const Node& e = child(n, 1);
-            std::uint64_t cost = 1;
-            Real v = e.op == Op::Const ? power(base, e.value, precision, cost)
-                                       : power(base, eval(child_id(n, 1)), precision, cost);
-            budget.spend(cost);
-            return v;
+            return e.op == Op::Const ? power(base, e.value, precision)
+                                     : power(base, eval(child_id(n, 1)), precision);
         }
         case Op::Compare: {
             Real before = eval(child_id(n, 0));
@@ -261,6 +257,7 @@ Real Evaluator::value(std::uint64_t level, int precision_bits)
             return r.value;
     s.level = level;
     s.precision = precision_bits;
+    take_work();  // work done outside, e.g. by the caller's own arithmetic
     try {
         Real v = s.eval(s.f.root);
         if (v.exact()) {

@@ -249,8 +249,7 @@ private:
             switch (node.op) {
             case Op::Neg: v = -kid(0); break;
             case Op::Pow: {
-                std::uint64_t cost = 0;
-                v = power(kid(0), kid(1), kFirstPrecision, cost);
+                v = power(kid(0), kid(1), kFirstPrecision);
                 break;
             }
             case Op::Add:

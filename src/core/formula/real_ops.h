@@ -39,11 +39,16 @@ Real min(const Real& x, const Real& y);
 Real max(const Real& x, const Real& y);
 // A sum's bound: a whole number, else Refusal (NoValue).
 Int whole_bound(const Real& x);
-// base ^ exponent, new intervals at `precision` bits; `cost` grows by an
-// estimate of the work done, in budget units.
-Real power(const Real& base, const Real& exponent, int precision, std::uint64_t& cost);
-// Budget units for a value this long (1 for small numbers).
-std::uint64_t size_cost(const Real& x);
+// base ^ exponent, new intervals at `precision` bits.
+Real power(const Real& base, const Real& exponent, int precision);
+
+// Work done on long numbers, in budget units (about 20 ns each), counted
+// from their lengths alone so that every build counts the same. The
+// evaluator takes it after each operation.
+void add_work(std::uint64_t units);
+std::uint64_t take_work();
+// A product (or power) `bits` long.
+void charge_product(long long bits);
 
 }  // namespace xptable::formula
 

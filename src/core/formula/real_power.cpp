@@ -39,6 +39,14 @@ std::uint64_t power64(std::uint64_t x, std::uint64_t k)
     return p;
 }
 
+// x^k, squares without Boost's general loop.
+Int power_of(const Int& x, unsigned k)
+{
+    if (k == 2)
+        return x * x;
+    return pow(x, k);
+}
+
 // One Newton step for floor(n^(1/k)) from x > 0: never below the floor
 // root, and below x whenever x is above it.
 Int newton_step(const Int& n, unsigned k, const Int& x)
@@ -60,10 +68,10 @@ Int newton_from(const Int& n, unsigned k, Int x)
 {
     x = newton_step(n, k, x);  // now at or above the root, whatever x was
     for (;;) {
-        if (pow(x, k) <= n)
+        if (power_of(x, k) <= n)
             return x;
         Int below = x - 1;
-        if (pow(below, k) <= n)
+        if (power_of(below, k) <= n)
             return below;
         x = newton_step(n, k, x);
     }
@@ -76,15 +84,12 @@ Int newton_from(const Int& n, unsigned k, Int x)
 
 [[noreturn]] void too_long() { throw Refusal(Refusal::Reason::NumberTooLong, kUnknownLevel); }
 
-// Budget units for a root of a number this long: a few Newton steps, each
-// a power and a division.
-std::uint64_t root_cost(long long bits, unsigned k)
+// Work for a root of a number this long: the same whatever the steps taken,
+// so every build spends the same budget.
+void charge_root(long long bits)
 {
     const auto limbs = static_cast<std::uint64_t>(bits / 64 + 1);
-    unsigned log_k = 1;
-    while ((1u << log_k) < k)
-        ++log_k;
-    return 20 + limbs * limbs * log_k;
+    add_work(20 + limbs * limbs / 16);
 }
 
 // x ^ e for a whole e >= 0 by squaring; the size is checked as it grows.
@@ -93,6 +98,7 @@ Real whole_power(const Real& x, const Int& e)
     Real result(std::int64_t{1});
     Real square = x;
     const int bits = bit_length(e);
+    add_work(static_cast<std::uint64_t>(bits));
     for (int i = 0; i < bits; ++i) {
         if (bit_test(e, static_cast<unsigned>(i)))
             result = result * square;
@@ -103,8 +109,7 @@ Real whole_power(const Real& x, const Int& e)
 }
 
 // floor (or ceil) of 2^precision * (end / 2^shift)^(r/q), end >= 0.
-Int root_end(const Int& end, int shift, unsigned r, unsigned q, int precision, bool up,
-             std::uint64_t& cost)
+Int root_end(const Int& end, int shift, unsigned r, unsigned q, int precision, bool up)
 {
     if (end == 0)
         return Int(0);
@@ -115,7 +120,7 @@ Int root_end(const Int& end, int shift, unsigned r, unsigned q, int precision, b
     Int m = pow(end, r) << (precision * static_cast<int>(q));
     const int drop = shift * static_cast<int>(r);
     m = up ? ceil_shift(m, drop) : floor_shift(m, drop);
-    cost += root_cost(bits, q);
+    charge_root(bits);
     Int root = iroot(m, q);
     if (up && pow(root, q) < m)
         ++root;
@@ -141,60 +146,28 @@ bool root_guess(const Int& m, unsigned q, Int& x, int& root_bits)
     return true;
 }
 
-// The first try only needs bounds, not the floor root: for a whole base
-// whose n^r fits 64 bits, the root with about 60 significant bits from a
-// float guess, checked both ways by exact powers. Every precision after
-// the first takes exact roots.
-bool quick_root(const Int& n, unsigned r, unsigned q, Real& out)
+// n^(r/q) for n > 0 known not to be a perfect q-th power: [R, R+1] / 2^s
+// with R = floor(2^s n^(r/q)) = iroot(n^r 2^(sq)); divided by d^(r/q) when
+// d > 1, likewise. s is the precision, except on the first try for a whole
+// base, where the root gets about 61 significant bits: its numbers then
+// mostly fit two limbs.
+Real irrational_root(const Int& n, const Int& d, unsigned r, unsigned q, int precision)
 {
-    if (bit_length(n) * static_cast<int>(r) > 64)
-        return false;
-    const auto base = power64(n.convert_to<std::uint64_t>(), r);
-    if (base == 0)
-        return false;
-    int top = 0;  // bits of base
-    for (std::uint64_t b = base; b != 0; b >>= 1)
-        ++top;
-    // 2^s * base^(1/q) has about 61 bits.
-    const int s = 61 - (top + static_cast<int>(q) - 1) / static_cast<int>(q);
-    const double guess = std::ldexp(std::pow(static_cast<double>(base), 1.0 / q), s);
-    if (!(guess > 0x1p52 && guess < 0x1p62))
-        return false;
-    const auto x = static_cast<std::uint64_t>(guess);
-    constexpr std::uint64_t kMargin = 1u << 12;  // 2^-49 of the root
-    Int lo(x - kMargin);
-    Int hi(x + kMargin);
-    const Int m = Int(base) << (s * static_cast<int>(q));
-    if (pow(lo, q) > m || pow(hi, q) <= m)
-        return false;
-    out = Real::between(std::move(lo), std::move(hi), s);
-    return true;
-}
-
-// n^(r/q) for n > 0 known not to be a perfect q-th power: [R, R+1] / 2^P
-// with R = floor(2^P n^(r/q)) = iroot(n^r 2^(Pq)); divided by d^(r/q) when
-// d > 1, likewise.
-Real irrational_root(const Int& n, const Int& d, unsigned r, unsigned q, int precision,
-                     std::uint64_t& cost)
-{
-    if (precision == kFirstPrecision && d == 1) {
-        Real quick;
-        cost += 10;
-        if (quick_root(n, r, q, quick))
-            return quick;
-    }
-    const long long bits = static_cast<long long>(bit_length(n)) * r +
-                           static_cast<long long>(precision) * q;
+    const long long base_bits = static_cast<long long>(bit_length(n)) * r;
+    int s = precision;
+    if (precision == kFirstPrecision && d == 1)
+        s = static_cast<int>(std::max(0LL, 61 - (base_bits + q - 1) / q));
+    const long long bits = base_bits + static_cast<long long>(s) * q;
     if (bits > kMaxRootBits)
         not_decided(precision);
-    Int m = r == 1 ? Int(n << (precision * static_cast<int>(q)))
-                   : Int(pow(n, r) << (precision * static_cast<int>(q)));
+    Int m = r == 1 ? Int(n << (s * static_cast<int>(q)))
+                   : Int(pow(n, r) << (s * static_cast<int>(q)));
     if (d != 1)
         m /= pow(d, r);  // the floor of the quotient has the same floor root
-    cost += root_cost(bits, q);
+    charge_root(bits);
     Int root = iroot(m, q);
     Int next = root + 1;
-    return Real::between(std::move(root), std::move(next), precision);
+    return Real::between(std::move(root), std::move(next), s);
 }
 
 // A whole n >= 0 that is a perfect q-th power: its root in `root`.
@@ -208,12 +181,12 @@ bool perfect_power(const Int& n, unsigned q, Int& root)
         root = r;
         return true;
     }
+    charge_root(bit_length(n));
     root = iroot(n, q);
     return pow(root, q) == n;
 }
 
-Real exact_power(const Int& base_n, const Int& base_d, long long p, unsigned q, int precision,
-                 std::uint64_t& cost)
+Real exact_power(const Int& base_n, const Int& base_d, long long p, unsigned q, int precision)
 {
     if (base_n == 0) {
         if (p < 0)
@@ -224,6 +197,7 @@ Real exact_power(const Int& base_n, const Int& base_d, long long p, unsigned q, 
         throw Refusal(Refusal::Reason::NegativeToFractionalPower, kUnknownLevel);
     if (p > 0 && q == 1 && base_d == 1 && p * bit_length(base_n) <= kMaxBits) {
         // A whole number to a whole power: the usual level^2.
+        charge_product(p * bit_length(base_n));
         return p == 2 ? Access::integer(base_n * base_n)
                       : Access::integer(pow(base_n, static_cast<unsigned>(p)));
     }
@@ -243,6 +217,7 @@ Real exact_power(const Int& base_n, const Int& base_d, long long p, unsigned q, 
     if (static_cast<long long>(std::max(bit_length(n), bit_length(d)) - 1) * whole >= kMaxBits)
         too_long();
     const auto w = static_cast<unsigned>(whole);
+    charge_product(static_cast<long long>(std::max(bit_length(n), bit_length(d))) * w);
     Real result = w == 0 ? Real(std::int64_t{1})
                          : (d == 1 ? Access::integer(pow(n, w))
                                    : Access::exact(pow(n, w), pow(d, w)));
@@ -252,7 +227,7 @@ Real exact_power(const Int& base_n, const Int& base_d, long long p, unsigned q, 
     Int root_n, root_d;
     if (perfect_power(n, q, root_n) && perfect_power(d, q, root_d))
         return result * Access::exact(pow(root_n, rest), pow(root_d, rest));
-    return result * irrational_root(n, d, rest, q, precision, cost);
+    return result * irrational_root(n, d, rest, q, precision);
 }
 
 }  // namespace
@@ -304,7 +279,7 @@ Int iroot(const Int& n, unsigned k)
     return newton_from(n, k, std::move(x));
 }
 
-Real power(const Real& base, const Real& exponent, int precision, std::uint64_t& cost)
+Real power(const Real& base, const Real& exponent, int precision)
 {
     if (!exponent.exact())
         throw Refusal(Refusal::Reason::IrrationalExponent, kUnknownLevel);
@@ -327,7 +302,7 @@ Real power(const Real& base, const Real& exponent, int precision, std::uint64_t&
             return Real(std::int64_t{p_int % 2 != 0 ? -1 : 1});
         if (n != 0 && bit_length(p_int) > 40)
             too_long();  // (n/d)^p with |n/d| not 1 and p over 2^40
-        return exact_power(n, d, p_int.convert_to<long long>(), q, precision, cost);
+        return exact_power(n, d, p_int.convert_to<long long>(), q, precision);
     }
 
     // An interval base.
@@ -359,10 +334,10 @@ Real power(const Real& base, const Real& exponent, int precision, std::uint64_t&
         return result;
     const unsigned rest = r.convert_to<unsigned>();
     if (x.exact())
-        return result * exact_power(Access::a(x), Access::b(x), rest, q, precision, cost);
+        return result * exact_power(Access::a(x), Access::b(x), rest, q, precision);
     const int s = x.shift();
-    Int root_lo = root_end(Access::a(x), s, rest, q, precision, false, cost);
-    Int root_hi = root_end(Access::b(x), s, rest, q, precision, true, cost);
+    Int root_lo = root_end(Access::a(x), s, rest, q, precision, false);
+    Int root_hi = root_end(Access::b(x), s, rest, q, precision, true);
     return result * Real::between(std::move(root_lo), std::move(root_hi), precision);
 }
 
