@@ -777,6 +777,9 @@ void warn_if_empty(const Options& o, const xptable::TableRequest& request)
             " not what was meant");
 }
 
+int import_table(const std::string& path, const std::string& array, const char* option,
+                 xptable::TableRequest& request, std::string& own_name);
+
 // Builds every text first, so a table that fails writes nothing; then puts
 // each file beside its destination and moves them in only when all are ready.
 int write_outputs(const Options& o, const xptable::TableRequest& request, const std::string& name)
@@ -803,9 +806,21 @@ int write_outputs(const Options& o, const xptable::TableRequest& request, const 
     }
     std::string picture;
     if (o.plot) {
-        const xptable::TableResult r = xptable::build_plot(request, picture);
+        xptable::TableRequest compared;
+        xptable::PlotOptions options;
+        bool compare_failed = false;
+        if (o.compare) {
+            std::string own_name;
+            if (const int status = import_table(*o.compare, "", "--compare", compared, own_name))
+                return status;
+            compared.earn = request.earn;  // both designs timed alike
+            compared.earn_text = request.earn_text;
+            options.compare = &compared;
+            options.compare_failed = &compare_failed;
+        }
+        const xptable::TableResult r = xptable::build_plot(request, picture, options);
         if (r.status != xptable::TableStatus::Built)
-            return report_failure({request}, r);
+            return report_failure({compare_failed ? compared : request}, r);
     }
 
     exptable::StagedFile table_file, plot_file;

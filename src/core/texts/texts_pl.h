@@ -184,7 +184,116 @@
       "Skopiowano. Strona jest otwarta z pliku, więc ten link otworzy się tylko na "   \
       "tym komputerze.",                                                               \
       "Copied. The page is open from a file, so this link opens only on this "         \
-      "computer.")
+      "computer.")                                                                     \
+    X(kKrzywaWzor, "Wzór", "Formula")                                                  \
+    X(kWzor, "Wzór od level", "Formula in level")                                      \
+    X(kWzorPrzyklady, "Przykładowe wzory", "Example formulas")                         \
+    X(kWzorWybierz, "Wybierz, by wpisać…", "Choose one to fill in…")                   \
+    X(kWzorPrzykladMmo, "Krzywa klasycznej tabeli z gier MMO",                         \
+      "The classic MMO table's curve")                                                 \
+    X(kWzorPrzykladKwadrat, "Łagodna kwadratowa", "A gentle quadratic")                \
+    X(kWzorPrzykladEtapy, "Dwa etapy (if)", "Two stages (if)")                         \
+    X(kWzorPrzykladPotega, "Potęga 2.5", "Power 2.5")                                  \
+    X(kWzorPrzykladWzrost, "Co level 10% więcej", "10% more each level")               \
+    X(kWzorOpisTytul, "Jak pisać wzory", "How to write a formula")                     \
+    X(kWzorOpis,                                                                       \
+      "Wzór od level: liczby (np. 2.25), level, + - * / ^ i nawiasy; porównania < <= " \
+      "> >= == != dają 1 albo 0; and, or, not; floor, ceil, round (połówka w górę), "  \
+      "abs, min, max, if(warunek, tak, nie) oraz sum(k, od, do, wyrażenie). Level "    \
+      "potrzebuje wartości wzoru razy mnożnik i współczynnik szybkości, zaokrąglonej " \
+      "od połówki w górę; wszystko liczone dokładnie.",                                \
+      "A formula in level: numbers (such as 2.25), level, + - * / ^ and brackets; "    \
+      "comparisons < <= > >= == != give 1 or 0; and, or, not; floor, ceil, round "     \
+      "(half up), abs, min, max, if(condition, then, else) and sum(k, from, to, "      \
+      "expression). A level needs the formula's value times the multiplier and the "   \
+      "speed's factor, rounded half up; all worked out exactly.")                      \
+    X(kKonce, "Wybrane końce", "Chosen ends")                                          \
+    X(kKonceOpis,                                                                      \
+      "Oba wypełnione zastępują szybkość, mnożnik i cel: level 1 potrzebuje "          \
+      "pierwszej liczby, ostatni level drugiej, a krzywa nadaje kształt pomiędzy.",    \
+      "Both filled, they take the place of the speed, multiplier and target: level 1 " \
+      "needs the first number, the last level the second, the curve shapes the rest.") \
+    X(kPierwszy, "Exp na level 1", "XP of level 1")                                    \
+    X(kOstatni, "Exp na ostatni level (dokładnie)", "XP of the last level (exactly)")  \
+    X(kNieuzywane, "Nieużywane: tabelę wyznaczają wybrane końce",                      \
+      "Not used: the chosen ends set the table")                                       \
+    X(kZarobek, "Exp na godzinę gry", "XP earned per hour")                            \
+    X(kZarobekOpis, "Puste albo liczba lub wzór od level: pokaże godziny gry",         \
+      "Empty, or a number or a formula in level: shows the hours of play")             \
+    X(kTempo, "Cała wspinaczka: level {level} po {hours} godz. gry.",                  \
+      "The whole climb: level {level} after {hours} hours of play.")                   \
+    X(kPodpowiedzGodziny, "; {hours} godz. na ten level, razem {total} godz.",         \
+      "; {hours} h for this level, {total} h in all")                                  \
+    X(kPodpowiedzPrzypieta, "; przypięta: {xp} expa, różnica {difference}",            \
+      "; pinned: {xp} XP, difference {difference}")                                    \
+    X(kPrzypnij, "Przypnij do porównania", "Pin to compare")                           \
+    X(kOdepnij, "Odepnij", "Unpin")                                                    \
+    X(kPrzypieta, "Porównanie z: {title}", "Compared with: {title}")                   \
+    X(kWklej, "Wklej tabelę", "Paste a table")                                         \
+    X(kWklejOpis,                                                                      \
+      "Tablica Pawn albo CSV lub JSON z exptable. Format, nazwę, exp na godzinę i "    \
+      "średnik bierze z formularza.",                                                  \
+      "A Pawn array, or exptable's CSV or JSON. The format, name, XP per hour and "    \
+      "semicolon come from the form.")                                                 \
+    X(kWczytaj, "Wczytaj tabelę", "Load table")                                        \
+    X(kLinkWklejona, "Link nie zapamięta wklejonej tabeli.",                           \
+      "A link cannot hold a pasted table.")                                            \
+    X(kZlyWzor, "Nie da się odczytać wzoru", "The formula cannot be read")             \
+    X(kZlyZarobek, "Nie da się odczytać expa na godzinę",                              \
+      "The XP per hour cannot be read")                                                \
+    X(kZlyPierwszy, "Niepoprawny exp levelu 1", "The XP of level 1 is not valid")      \
+    X(kZlyOstatni, "Niepoprawny exp ostatniego levelu",                                \
+      "The XP of the last level is not valid")                                         \
+    X(kBrakKonca, "Potrzebne są oba końce", "Both ends are needed")                    \
+    X(kSzczegolKonce,                                                                  \
+      "Wypełnij exp levelu 1 i ostatniego levelu albo zostaw oba puste.",              \
+      "Fill in the XP of both level 1 and the last level, or leave both empty.")       \
+    X(kSzczegolOstatniWiekszy,                                                         \
+      "Ostatni level musi potrzebować więcej niż level 1 ({first}): każdy level "      \
+      "potrzebuje więcej niż poprzedni.",                                              \
+      "The last level must need more than level 1 ({first}): every level needs more "  \
+      "than the one before.")                                                          \
+    X(kSzczegolKonceLevele,                                                            \
+      "Wybrane końce wymagają co najmniej 3 leveli: przy {levels} po levelu 1 nie ma " \
+      "już następnego.",                                                               \
+      "Chosen ends need 3 levels or more: with {levels} there is no level after "      \
+      "level 1.")                                                                      \
+    X(kBladWiersza, "Tej tabeli nie da się zbudować", "This table cannot be built")    \
+    X(kSzczegolUjemny,                                                                 \
+      "Level {level} potrzebowałby {value} expa, mniej niż 0; każdy level potrzebuje " \
+      "0 expa lub więcej.",                                                            \
+      "Level {level} would need {value} XP, below 0; every level needs 0 XP or more.") \
+    X(kSzczegolNieRosnie,                                                              \
+      "Level {level} potrzebowałby {value} expa, nie więcej niż level {before} "       \
+      "({previous}): gracz przeskoczyłby level.",                                      \
+      "Level {level} would need {value} XP, no more than level {before}'s "            \
+      "{previous}: a player would skip a level.")                                      \
+    X(kSzczegolPodniesOstatni,                                                         \
+      "Podnieś exp ostatniego levelu do co najmniej {smallest} albo zmniejsz liczbę "  \
+      "leveli.",                                                                       \
+      "Raise the XP of the last level to at least {smallest} or lower the number of "  \
+      "levels.")                                                                       \
+    X(kSzczegolKrzywaNieRosnie, "Sama krzywa w tym miejscu nie rośnie.",               \
+      "The curve itself does not rise there.")                                         \
+    X(kSzczegolLimitKonce,                                                             \
+      "Level {level}, wpis zamykający, idzie za krzywą dalej niż ostatni level i "     \
+      "potrzebowałby {value} expa, a limit to {limit}: zmniejsz exp ostatniego "       \
+      "levelu.",                                                                       \
+      "Level {level}, the closing entry, follows the curve past the last level and "   \
+      "would need {value} XP, over the limit of {limit}: lower the XP of the last "    \
+      "level.")                                                                        \
+    X(kSzczegolRozmiarPonad,                                                           \
+      "Tabela zajęłaby ponad {budget} MiB, a tyle ta strona buduje najwyżej; "         \
+      "największa liczba leveli, która się zmieści: {levels}.",                        \
+      "The table would take more than the {budget} MiB this page builds; at most "     \
+      "{levels} levels fit.")                                                          \
+    X(kBladGodzin, "Nie da się policzyć godzin gry",                                   \
+      "The hours of play cannot be worked out")                                        \
+    X(kZlaWklejona, "Wklejonej tabeli nie da się użyć",                                \
+      "The pasted table cannot be used")                                               \
+    X(kSzczegolWybierzTablice, "Wpisz nazwę jednej z nich w polu Nazwa tablicy.",      \
+      "Type one of their names in the Array name field.")                              \
+    X(kSzczegolTekst, "{what}", "{what}")
 
 // The plot's words, as PlotLabels takes them (see plot.h for the templates).
 #define XP_TEKSTY_WYKRESU(X)                                                           \
@@ -207,6 +316,7 @@
     X(kWykresTytulKonce,                                                               \
       "liczba leveli: {levels}, od {first} na levelu 1 do {last} na levelu {top}{shape}", \
       "{levels} levels, from {first} at level 1 to {last} at level {top}{shape}")     \
+    X(kWykresTytulWczytana, "liczba leveli: {levels}{shape}", "{levels} levels{shape}") \
     X(kWykresLegendaXp, "Exp", "XP")                                                   \
     X(kWykresLegendaGodziny, "godziny gry", "hours of play")                           \
     X(kWykresOsGodziny, "Godziny gry", "Hours of play")                                \

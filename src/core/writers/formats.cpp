@@ -77,12 +77,18 @@ std::string pawn_head(const TextRequest& r, std::uint64_t levels)
 std::string include_head(const TextRequest& r, std::uint64_t levels)
 {
     const std::string name(r.name);
-    const std::string shape = shape_words(r.table);
-    std::string head = "// " + name + ": experience per level, speed " +
-                       speed_name(r.table.speed) + (shape.empty() ? "" : ", curve " + shape) +
-                       ", levels " +
-                       number(levels) + ", multiplier " +
-                       number(static_cast<std::uint64_t>(r.table.multiplier));
+    const TableRequest& t = r.table;
+    const std::string shape = shape_words(t);
+    std::string head = "// " + name + ": experience per level, ";
+    if (t.curve == Curve::Imported)
+        head += shape + ", levels " + number(levels);
+    else if (t.first != 0)  // chosen ends: no speed or multiplier made it
+        head += "curve " + shape + ", from " + number(t.first) + " at level 1 to " +
+                number(t.last) + " at level " + number(levels - 1) + ", levels " + number(levels);
+    else
+        head += "speed " + std::string(speed_name(t.speed)) +
+                (shape.empty() ? "" : ", curve " + shape) + ", levels " + number(levels) +
+                ", multiplier " + number(static_cast<std::uint64_t>(t.multiplier));
     if (!r.version.empty())
         head += "; made by exptable " + std::string(r.version);
     // The highest level, -1 for a table of no levels: in brackets, since

@@ -532,7 +532,7 @@ PlotLabels plot_labels(Language language)
                t::kWykresWykladnicza, t::kWykresZaokraglenie, t::kGrupa,                  \
                t::kWykresWzor,       t::kWykresZaimportowana, t::kWykresTytulKonce,            \
                t::kWykresLegendaXp,  t::kWykresLegendaGodziny, t::kWykresOsGodziny,          \
-               t::kDziesietny}
+               t::kDziesietny,       t::kWykresTytulWczytana}
     return language == Language::Polish ? XP_PLOT_LABELS(teksty::utf8) : XP_PLOT_LABELS(teksty::en);
 #undef XP_PLOT_LABELS
 }
@@ -586,6 +586,9 @@ std::string plot_title(const TableRequest& request, const PlotLabels& labels)
 {
     const std::string words = shape_words(request, labels);
     const auto levels = static_cast<std::uint64_t>(request.levels);
+    if (request.curve == Curve::Imported)
+        return fill(labels.title_imported, {{"levels", grouped(levels, labels.group)},
+                                            {"shape", ", " + words}});
     if (request.first != 0)
         return fill(labels.title_ends,
                     {{"levels", grouped(levels, labels.group)},

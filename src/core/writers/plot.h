@@ -37,6 +37,8 @@ struct PlotLabels {
     std::string_view hours_legend;
     std::string_view hours_axis;
     std::string_view decimal;
+    // A table brought in: {levels}, {shape}; no speed or multiplier made it.
+    std::string_view title_imported;
 };
 
 enum class Language { Polish, English };
