@@ -794,6 +794,16 @@ DESIGN_CASES = [
           r"--curve does not go with --from", stdin=b"new X[] = {0, 1};"),
     usage("from_missing_file", ["--from", "nothere.pwn"], r"^exptable: --from: cannot read 'nothere.pwn'"),
     usage("array_without_from", run("fast", "3", "1", "--array", "X"), r"--array picks one array"),
+    # Two designs on one plot: the compared one dashed, both named, both timed.
+    ok("compare_on_the_plot",
+       ends(6, 50, 2000, "--earn", "100", "--plot", "p.svg", "--compare", "gm.pwn"), b"",
+       before={"gm.pwn": b"new Old[] = {0, 100, 250, 450, 700, 1000};"},
+       files={"p.svg": re.compile(rb'(?=.*stroke-dasharray.*data-xp="0,0 1,100 2,250 3,450 4,700 5,1000")'
+                                  rb'(?=.*6 levels, imported table)(?=.*data-hours=)', re.S)}),
+    usage("compare_without_plot", run("fast", "3", "1", "--compare", "gm.pwn"),
+          r"--compare draws a second table on the plot; give --plot"),
+    fails("compare_not_a_table", run("fast", "3", "1", "--plot", "p.svg", "--compare", "-"),
+          r"^exptable: --compare: ", stdin=b"new X[] = {0, 5, 5};"),
 ]
 
 
