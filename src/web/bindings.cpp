@@ -1,21 +1,29 @@
 // The page's side of the core: the window's Generate chain with the page's
-// extra fields, every text in both languages, the plot and the exact rows
-// for the plot's tip, exported through embind.
+// extra fields, a pasted table read in, every text in both languages, the
+// plot (with a pinned table to compare), and the exact rows and hours for
+// the plot's tip, exported through embind.
 //
 // Outcomes name their texts (message and detail) by key, with the numbers
-// apart, so the page can show them again in the other language.
+// apart, so the page can show them again in the other language; the core's
+// own sentences come in both languages at once.
 #include "exp_table.h"
 #include "field_number.h"
 #include "formats.h"
+#include "formula.h"
+#include "hours.h"
 #include "plot.h"
+#include "table_import.h"
 #include "texts_pl.h"
 
 #include <emscripten/bind.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
+#include <new>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -26,9 +34,38 @@ using emscripten::val;
 // would copy it into an unchecked allocation; a view costs no memory at all.
 std::string g_text;
 std::string g_svg;
-// The table on screen: the plot, its tip and its description read it.
-xptable::TableRequest g_shown{};
-bool g_has_shown = false;
+// A table the page reads back: its rows worked out once (a formula's are
+// walked, not worked out again for every move of the pointer) and, with an
+// earn, its hours.
+struct Held {
+    xptable::TableRequest request{};
+    bool has = false;
+    std::unique_ptr<xptable::TableRows> rows;
+    std::unique_ptr<xptable::Hours> hours;
+
+    void hold(const xptable::TableRequest& r, std::unique_ptr<xptable::Hours> h)
+    {
+        request = r;
+        has = true;
+        rows.reset();
+        hours = std::move(h);
+    }
+    // Row `level`, -1 outside the table.
+    double row(double level)
+    {
+        if (!has || !(level >= 0) || level >= request.levels)
+            return -1;
+        if (!rows)
+            rows = std::make_unique<xptable::TableRows>(request);
+        const std::uint64_t v = (*rows)(static_cast<std::uint64_t>(level));
+        return v == xptable::kHuge ? -1 : static_cast<double>(v);
+    }
+};
+
+// The table on screen: the plot, its tip and its description read it; and
+// the table pinned to compare with it.
+Held g_shown;
+Held g_pinned;
 
 bool polish(const std::string& lang)
 {
@@ -58,10 +95,29 @@ public:
     Outcome& param(const char* name, std::uint64_t v) { return param(name, std::to_string(v)); }
     Outcome& param(const char* name, std::int64_t v) { return param(name, std::to_string(v)); }
     Outcome& param(const char* name, int v) { return param(name, std::to_string(v)); }
+    // A sentence of the core's, in both languages; the page picks its own.
+    Outcome& said(const std::string& polish, const std::string& english)
+    {
+        val both = val::object();
+        both.set("pl", sentence(polish));
+        both.set("en", sentence(english));
+        params_.set("what", both);
+        return detail("kSzczegolTekst");
+    }
     Outcome& set(const char* name, val v) { o_.set(name, std::move(v)); return *this; }
     val done() { return o_; }
 
 private:
+    // "column 9: expected ')'" as "Column 9: expected ')'."
+    static std::string sentence(std::string text)
+    {
+        if (!text.empty() && text[0] >= 'a' && text[0] <= 'z')
+            text[0] = static_cast<char>(text[0] - 'a' + 'A');
+        if (!text.empty() && text.back() != '.')
+            text += '.';
+        return text;
+    }
+
     val o_;
     val params_;
 };
@@ -105,17 +161,82 @@ int read_decimal(const std::string& text, int min, int max)
     return n.status == xptable::FieldStatus::Ok && n.value >= min ? n.value : 0;
 }
 
+// Where the rows of a table come from, for the field a failure marks.
+enum class Source { Design, Ends, Formula, Pasted };
+
+Source source_of(const xptable::TableRequest& table)
+{
+    if (table.curve == xptable::Curve::Imported)
+        return Source::Pasted;
+    if (table.first != 0)
+        return Source::Ends;
+    return table.curve == xptable::Curve::Formula ? Source::Formula : Source::Design;
+}
+
+// A row the table cannot have, said with its level and values, as exptable
+// says it; the field marked is the one to change.
+val refusal_outcome(const xptable::TableRequest& table, const xptable::RowRefusal& why)
+{
+    using xptable::RowRefusal;
+    const Source source = source_of(table);
+    const char* shape_field = source == Source::Pasted    ? "paste"
+                              : table.curve == xptable::Curve::Formula ? "formula"
+                                                                       : "curve";
+    Outcome o;
+    o.message(KEY(kBladWiersza)).param("level", why.level);
+    switch (why.kind) {
+    case RowRefusal::Negative:
+        o.field(shape_field).detail(KEY(kSzczegolUjemny)).param("value", why.value);
+        break;
+    case RowRefusal::NotRising:
+        o.field(shape_field)
+            .detail(KEY(kSzczegolNieRosnie))
+            .param("value", why.value)
+            .param("before", why.level - 1)
+            .param("previous", why.previous);
+        if (source == Source::Ends) {
+            const std::uint64_t last = xptable::smallest_rising_last(table);
+            if (last != 0)
+                o.field("last").set("extra", val(std::string(KEY(kSzczegolPodniesOstatni))))
+                    .param("smallest", last);
+            else
+                o.set("extra", val(std::string(KEY(kSzczegolKrzywaNieRosnie))));
+        }
+        break;
+    case RowRefusal::Formula: o.field(shape_field).said(why.detail_pl, why.detail_en); break;
+    case RowRefusal::EarnNotPositive:
+    case RowRefusal::Earn:
+    case RowRefusal::TooManyHours:
+        o.message(KEY(kBladGodzin)).field("earn").said(why.detail_pl, why.detail_en);
+        break;
+    default: o.message(KEY(kBladTabeli)); break;
+    }
+    return o.done();
+}
+
 // A table over the limit marks the field to change: the multiplier when a
 // smaller one passes with these levels, else the levels (both when neither
 // alone is enough). The detail never offers "at most 0 levels".
 val table_failure(const xptable::TextRequest& request, const xptable::TableResult& r)
 {
     using xptable::TableStatus;
+    const xptable::TableRequest& table = request.table;
+    const Source source = source_of(table);
     Outcome o;
-    o.field("levels");
-    if (r.status == TableStatus::OverLimit) {
-        const std::int32_t most_multiplier = xptable::max_passing_multiplier(request.table);
-        const std::int64_t most_levels = xptable::max_passing_levels(request.table);
+    o.field(source == Source::Pasted ? "paste" : "levels");
+    if (r.status == TableStatus::Refused)
+        return refusal_outcome(table, r.refusal);
+    if (r.status == TableStatus::OverLimit && source == Source::Ends) {
+        // Only the closing entry can pass: it follows the curve past the last.
+        o.message(KEY(kBladWiersza))
+            .field("last")
+            .detail(KEY(kSzczegolLimitKonce))
+            .param("level", r.failed_level)
+            .param("value", r.failed_value)
+            .param("limit", xptable::kLimit);
+    } else if (r.status == TableStatus::OverLimit) {
+        const std::int32_t most_multiplier = xptable::max_passing_multiplier(table);
+        const std::int64_t most_levels = xptable::max_passing_levels(table);
         const char* detail = KEY(kSzczegolLimit);
         if (most_multiplier > 0) {
             o.field("multiplier");
@@ -136,14 +257,17 @@ val table_failure(const xptable::TextRequest& request, const xptable::TableResul
             .param("multiplier", static_cast<std::int64_t>(most_multiplier));
         // The closing entry is written as the cap, so "level N" of N levels
         // needs a word of explanation.
-        if (r.failed_level == request.table.levels)
+        if (r.failed_level == table.levels)
             o.set("extra", val(std::string(KEY(kSzczegolZamykajacy))));
     } else if (r.status == TableStatus::TooLarge) {
         o.message(KEY(kZaMaloPamieci)).param("size", r.text_size);
-        if (r.text_size > xptable::kTextBudget)
-            o.detail(KEY(kSzczegolRozmiar))
+        // A table worked out row by row stops once it is too large: its size
+        // is then only a lower bound.
+        const bool exact = !xptable::rows_depend_on_earlier(table);
+        if (r.text_size > xptable::kTextBudget || !exact)
+            o.detail(exact ? KEY(kSzczegolRozmiar) : KEY(kSzczegolRozmiarPonad))
                 .param("budget", xptable::kTextBudget >> 20)
-                .param("levels", static_cast<std::int64_t>(xptable::max_fitting_levels(request.table)));
+                .param("levels", static_cast<std::int64_t>(xptable::max_fitting_text_levels(request)));
         else
             o.detail(KEY(kSzczegolPamiec));
     } else {
@@ -163,22 +287,158 @@ const char* name_detail(xptable::NameStatus status)
     }
 }
 
+// A formula typed into `id`: null, with `refusal` the outcome, when it cannot
+// be read; exptable's words in the page's language.
+std::shared_ptr<const xptable::formula::Formula> read_formula(const std::string& text, const char* id,
+                                                              const char* message, val& refusal)
+{
+    xptable::formula::ReadError error;
+    auto formula = xptable::formula::read(text, error);
+    if (!formula) {
+        Outcome o;
+        refusal = o.message(message)
+                      .field(id)
+                      .said(xptable::formula::describe(error, true),
+                            xptable::formula::describe(error, false))
+                      .done();
+    }
+    return formula;
+}
+
+// The earn field, empty for none; false with `refusal` set when it cannot be read.
+bool read_earn(const val& fields, xptable::TableRequest& table, val& refusal)
+{
+    const std::string text = field(fields, "earn");
+    if (text.empty())
+        return true;
+    table.earn = read_formula(text, "earn", KEY(kZlyZarobek), refusal);
+    table.earn_text = text;
+    return table.earn != nullptr;
+}
+
+// The chosen ends, instead of a speed, multiplier and target; false with
+// `refusal` set when they do not make a table.
+bool read_ends(const val& fields, xptable::TableRequest& table, val& refusal)
+{
+    const std::string first_text = field(fields, "first");
+    const std::string last_text = field(fields, "last");
+    const auto limit = static_cast<std::int64_t>(xptable::kLimit);
+    if (!first_text.empty()) {
+        const xptable::FieldNumber a = xptable::read_field_number(first_text);
+        if (a.status != xptable::FieldStatus::Ok || a.value < 1 || a.value > limit - 1) {
+            refusal = whole_range(KEY(kZlyPierwszy), "first", 1, limit - 1, true);
+            return false;
+        }
+        table.first = static_cast<std::uint32_t>(a.value);
+    }
+    if (!last_text.empty()) {
+        const xptable::FieldNumber b = xptable::read_field_number(last_text);
+        if (b.status != xptable::FieldStatus::Ok || b.value < 2 || b.value > limit) {
+            refusal = whole_range(KEY(kZlyOstatni), "last", 2, limit, true);
+            return false;
+        }
+        table.last = static_cast<std::uint32_t>(b.value);
+    }
+    if (first_text.empty() || last_text.empty()) {
+        refusal = refused(KEY(kBrakKonca), first_text.empty() ? "first" : "last", KEY(kSzczegolKonce));
+        return false;
+    }
+    if (table.first >= table.last) {
+        Outcome o;
+        refusal = o.message(KEY(kZlyOstatni)).field("last").detail(KEY(kSzczegolOstatniWiekszy))
+                      .param("first", static_cast<std::uint64_t>(table.first)).done();
+        return false;
+    }
+    if (table.levels < 3) {
+        Outcome o;
+        refusal = o.message(KEY(kZleLevele)).field("levels").detail(KEY(kSzczegolKonceLevele))
+                      .param("levels", table.levels).done();
+        return false;
+    }
+    table.speed = 0;
+    table.multiplier = 0;
+    return true;
+}
+
+// The format and the array's name; `name` is what the Pawn forms write.
+bool read_format(const val& fields, const std::string& typed_name, xptable::Format& format,
+                 std::string& name, val& refusal)
+{
+    const auto f = xptable::format_from_name(field(fields, "format"));
+    if (!f) {
+        refusal = refused(KEY(kZlyFormat), "format");
+        return false;
+    }
+    format = *f;
+    // The name is part of the Pawn forms only: JSON and CSV do not use it.
+    name = xptable::uses_name(format) ? typed_name : std::string(xptable::kDefaultName);
+    const xptable::NameStatus status = xptable::check_array_name(name, format);
+    if (status != xptable::NameStatus::Ok) {
+        Outcome o;
+        refusal = o.message(KEY(kZlaNazwa)).field("name").detail(name_detail(status)).param("name", name).done();
+        return false;
+    }
+    return true;
+}
+
+// Builds the text and, with an earn, the hours; the table is then the one on
+// screen. The hours are worked out whatever the form, since the plot and
+// its tip show them.
+val build(xptable::TableRequest table, xptable::Format format, const std::string& name)
+{
+    // "};" is the plain array's choice; the include always ends that way.
+    table.semicolon = table.semicolon && format == xptable::Format::Pawn;
+    xptable::TextRequest request;
+    request.table = table;
+    request.format = format;
+    request.name = name;
+    request.version = XP_VERSION;
+    const xptable::TableResult text = xptable::build_text(request, g_text);
+    if (text.status != xptable::TableStatus::Built)
+        return table_failure(request, text);
+    std::unique_ptr<xptable::Hours> hours;
+    if (table.earn) {
+        try {
+            hours = std::make_unique<xptable::Hours>(xptable::hours_for(table));
+        } catch (const std::bad_alloc&) {
+            std::string().swap(g_text);
+            return refused(KEY(kZaMaloPamieci), table.curve == xptable::Curve::Imported ? "paste" : "levels");
+        }
+        if (hours->result.status != xptable::TableStatus::Built) {
+            std::string().swap(g_text);
+            return table_failure(request, hours->result);
+        }
+    }
+    g_shown.hold(table, std::move(hours));
+    Outcome o;
+    o.message(KEY(kTabelaGotowa));
+    o.set("built", val(true));
+    o.set("extension", val(std::string(xptable::format_extension(format))));
+    o.set("multiplier", val(std::to_string(table.multiplier)));
+    o.set("levels", val(table.levels));
+    o.set("name", val(name));
+    return o.done();
+}
+
 // The window's chain, in its order: speed, levels, multiplier (not when a
 // target chooses it), then the page's fields (curve parameters, round,
-// target, format, name), then the table. Every field is the text as typed;
-// `speed` is the list's value, "0" while its empty first entry is chosen.
+// target or the chosen ends, the earn, format, name), then the table. Every
+// field is the text as typed; `speed` is the list's value, "0" while its
+// empty first entry is chosen. Either end filled in sets the table by its
+// ends: the speed, multiplier and target are then not read.
 val generate(const val& fields)
 {
+    const bool by_ends = !field(fields, "first").empty() || !field(fields, "last").empty();
     const int speed = std::atoi(field(fields, "speed").c_str());
-    if (xptable::speed_factor(speed) == 0)
+    if (!by_ends && xptable::speed_factor(speed) == 0)
         return refused(KEY(kBrakSzybkosci), "speed", KEY(kSzczegolSzybkosc));
     const xptable::FieldNumber lv = xptable::read_field_number(field(fields, "levels"));
     if (lv.status != xptable::FieldStatus::Ok)
         return whole_range(KEY(kZleLevele), "levels", 0, xptable::kFieldMax);
-    const std::string target_text = field(fields, "target");
+    const std::string target_text = by_ends ? std::string() : field(fields, "target");
     const bool by_target = !target_text.empty();
     xptable::FieldNumber mn{xptable::FieldStatus::Ok, 1};
-    if (!by_target) {
+    if (!by_target && !by_ends) {
         mn = xptable::read_field_number(field(fields, "multiplier"));
         if (mn.status != xptable::FieldStatus::Ok)
             return whole_range(KEY(kZlyMnoznik), "multiplier", 0, xptable::kFieldMax);
@@ -189,6 +449,7 @@ val generate(const val& fields)
     if (!curve)
         return refused(KEY(kZlaKrzywa), "curve");
     table.curve = *curve;
+    val refusal = val::undefined();
     if (table.curve == xptable::Curve::Power) {
         table.exponent = read_decimal(field(fields, "exponent"), xptable::kExponentMin,
                                       xptable::kExponentMax);
@@ -201,6 +462,11 @@ val generate(const val& fields)
         if (table.growth == 0)
             return decimal_range(KEY(kZlyWzrost), "growth", xptable::kGrowthMin,
                                  xptable::kGrowthMax);
+    } else if (table.curve == xptable::Curve::Formula) {
+        table.formula_text = field(fields, "formula");
+        table.formula = read_formula(table.formula_text, "formula", KEY(kZlyWzor), refusal);
+        if (!table.formula)
+            return refusal;
     }
     const std::string round_text = field(fields, "round");
     if (!round_text.empty()) {
@@ -209,6 +475,8 @@ val generate(const val& fields)
             return whole_range(KEY(kZleZaokraglenie), "round", 1, xptable::kRoundMax, true);
         table.round = r.value;
     }
+    if (by_ends && !read_ends(fields, table, refusal))
+        return refusal;
     if (by_target) {
         const xptable::FieldNumber t = xptable::read_field_number(target_text);
         if (t.status != xptable::FieldStatus::Ok || t.value < 1 ||
@@ -232,73 +500,147 @@ val generate(const val& fields)
                 .param("xp", found.last_xp)
                 .param("target", static_cast<std::int64_t>(t.value))
                 .done();
+        case xptable::TargetStatus::Refused:
+            // Even multiplier 1 has a row the table cannot have: say which.
+            return refusal_outcome(table, found.first.refusal);
         default: return o.done();
         }
     }
+    if (!read_earn(fields, table, refusal))
+        return refusal;
 
-    const auto format = xptable::format_from_name(field(fields, "format"));
-    if (!format)
-        return refused(KEY(kZlyFormat), "format");
-    // The name is part of the Pawn forms only: JSON and CSV do not use it.
-    const std::string name = xptable::uses_name(*format) ? field(fields, "name")
-                                                          : std::string(xptable::kDefaultName);
-    const xptable::NameStatus name_status = xptable::check_array_name(name, *format);
-    if (name_status != xptable::NameStatus::Ok) {
+    xptable::Format format;
+    std::string name;
+    if (!read_format(fields, field(fields, "name"), format, name, refusal))
+        return refusal;
+    table.semicolon = field(fields, "semicolon") == "1";
+    return build(table, format, name);
+}
+
+// A table pasted in (a Pawn array, exptable's CSV or JSON) made the one on
+// screen, in the form's format, with its earn and semicolon. The array keeps
+// its own name unless `fields.nameGiven` says the name field was typed; the
+// name field also picks one of several arrays.
+val load(const std::string& text, const val& fields)
+{
+    const std::string typed_name = field(fields, "name");
+    xptable::ImportResult imported = xptable::import_table(text);
+    if (imported.status == xptable::ImportStatus::SeveralArrays) {
+        xptable::ImportResult picked = xptable::import_table(text, typed_name);
+        if (picked.status != xptable::ImportStatus::NoSuchArray)
+            imported = std::move(picked);
+    }
+    if (imported.status != xptable::ImportStatus::Ok) {
         Outcome o;
-        o.message(KEY(kZlaNazwa)).field("name").detail(name_detail(name_status)).param("name", name);
+        o.message(KEY(kZlaWklejona))
+            .field("paste")
+            .said(xptable::describe(imported, true), xptable::describe(imported, false));
+        if (imported.status == xptable::ImportStatus::SeveralArrays) {
+            o.set("also", val(std::string("name")));
+            o.set("extra", val(std::string(KEY(kSzczegolWybierzTablice))));
+        }
         return o.done();
     }
-
-    // "};" is the plain array's choice; the include always ends that way.
-    table.semicolon = *format == xptable::Format::Pawn && field(fields, "semicolon") == "1";
-
-    xptable::TextRequest request;
-    request.table = table;
-    request.format = *format;
-    request.name = name;
-    request.version = XP_VERSION;
-    const xptable::TableResult text = xptable::build_text(request, g_text);
-    if (text.status != xptable::TableStatus::Built)
-        return table_failure(request, text);
-    g_shown = table;
-    g_has_shown = true;
-    Outcome o;
-    o.message(KEY(kTabelaGotowa));
-    o.set("built", val(true));
-    o.set("extension", val(std::string(xptable::format_extension(*format))));
-    o.set("multiplier", val(std::to_string(table.multiplier)));
-    o.set("levels", val(table.levels));
-    return o.done();
+    xptable::TableRequest table{0, static_cast<std::int32_t>(imported.rows.size()), 0};
+    table.curve = xptable::Curve::Imported;
+    table.imported = std::make_shared<const std::vector<std::uint32_t>>(std::move(imported.rows));
+    val refusal = val::undefined();
+    if (!read_earn(fields, table, refusal))
+        return refusal;
+    const bool name_given = fields["nameGiven"].isTrue();
+    const std::string name = name_given || imported.name.empty() ? typed_name : imported.name;
+    xptable::Format format;
+    std::string used;
+    if (!read_format(fields, name, format, used, refusal))
+        return refusal;
+    table.semicolon = field(fields, "semicolon") == "1";
+    return build(table, format, used);
 }
 
 // The curve of the table on screen, `width` pixels wide, with the labels
-// of `lang`; drawn after the table is shown so a large table appears without
-// waiting for its picture. False when it cannot be drawn (memory ran out).
+// of `lang`, and the pinned table dashed beside it; drawn after the table is
+// shown so a large table appears without waiting for its picture. False
+// when it cannot be drawn (memory ran out).
 bool plot(int width, const std::string& lang)
 {
-    if (!g_has_shown)
+    if (!g_shown.has)
         return false;
     const xptable::PlotLabels labels = plot_labels(lang);
     xptable::PlotOptions options;
     options.width = width;  // build_plot keeps it within its range
     options.labels = &labels;
-    return xptable::build_plot(g_shown, g_svg, options).status == xptable::TableStatus::Built;
+    options.compare = g_pinned.has ? &g_pinned.request : nullptr;
+    try {
+        if (xptable::build_plot(g_shown.request, g_svg, options).status == xptable::TableStatus::Built)
+            return true;
+        // Without the comparison rather than no picture.
+        options.compare = nullptr;
+        return g_pinned.has &&
+               xptable::build_plot(g_shown.request, g_svg, options).status == xptable::TableStatus::Built;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
-// What level `level` of the table on screen needs, exactly as its text says
-// (the plot may be drawn from a sample); -1 outside the table.
+// What level `level` of the table on screen (or the pinned one) needs,
+// exactly as its text says (the plot may be drawn from a sample); -1 outside
+// the table or when it cannot be read.
 double row(double level)
 {
-    if (!g_has_shown || !(level >= 0) || level >= g_shown.levels)
+    try {
+        return g_shown.row(level);
+    } catch (const std::bad_alloc&) {
         return -1;
-    const std::uint64_t v = xptable::row_value(g_shown, static_cast<std::uint64_t>(level));
-    return v == xptable::kHuge ? -1 : static_cast<double>(v);
+    }
 }
 
-// The plot's title line for the table on screen, in `lang`.
+double pinned_row(double level)
+{
+    try {
+        return g_pinned.row(level);
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+}
+
+// The hours of play for level `level` of the table on screen and the total
+// to reach it, as "312.50"; null without an earn.
+val hours(double level)
+{
+    const xptable::Hours* h = g_shown.has ? g_shown.hours.get() : nullptr;
+    if (!h || !(level >= 0) || level >= static_cast<double>(h->each.size()))
+        return val::null();
+    const auto at = static_cast<std::size_t>(level);
+    val out = val::object();
+    out.set("each", xptable::hundredths_text(h->each[at]));
+    out.set("total", xptable::hundredths_text(h->total[at]));
+    return out;
+}
+
+// The plot's title line for the table on screen (or the pinned one), in `lang`.
 std::string title(const std::string& lang)
 {
-    return g_has_shown ? xptable::plot_title(g_shown, plot_labels(lang)) : std::string();
+    return g_shown.has ? xptable::plot_title(g_shown.request, plot_labels(lang)) : std::string();
+}
+
+std::string pinned_title(const std::string& lang)
+{
+    return g_pinned.has ? xptable::plot_title(g_pinned.request, plot_labels(lang)) : std::string();
+}
+
+// Keeps the table on screen to compare the next ones with; its levels, or
+// -1 when there is none.
+int pin()
+{
+    if (!g_shown.has)
+        return -1;
+    g_pinned.hold(g_shown.request, nullptr);
+    return g_pinned.request.levels;
+}
+
+void unpin()
+{
+    g_pinned = Held{};
 }
 
 // A view of the text (`what` "text") or picture ("svg") just built; valid
@@ -343,9 +685,15 @@ val texts(const std::string& lang)
 EMSCRIPTEN_BINDINGS(exptable)
 {
     emscripten::function("generate", &generate);
+    emscripten::function("load", &load);
     emscripten::function("plot", &plot);
     emscripten::function("row", &row);
+    emscripten::function("pinnedRow", &pinned_row);
+    emscripten::function("hours", &hours);
     emscripten::function("title", &title);
+    emscripten::function("pinnedTitle", &pinned_title);
+    emscripten::function("pin", &pin);
+    emscripten::function("unpin", &unpin);
     emscripten::function("built", &built);
     emscripten::function("release", &release);
     emscripten::function("texts", &texts);

@@ -1,7 +1,9 @@
 // The page's behaviour, appended to the runtime's code: fills the texts from
-// the core in the chosen language, runs Generate through it, keeps the last
-// table built for the output field, Copy, Download and the plot, reads the
-// plot back under the pointer, and keeps the inputs in the address.
+// the core in the chosen language, runs Generate (or Load, for a pasted
+// table) through it, keeps the last table built for the output field, Copy,
+// Download and the plot, reads the plot back under the pointer (with the
+// hours of play and a pinned table beside it), and keeps the inputs in the
+// address.
 (function () {
   'use strict';
 
@@ -21,30 +23,39 @@
   const SPEEDS = { fast: '1', normal: '2', slow: '3' };
   const DEFAULT_NAME = 'LevelXP';
   const named = (f) => f.format === 'pawn' || f.format === 'inc';
+  // Either end filled in sets the table by its ends: the speed, multiplier
+  // and target are then not read (and shown as not used once both are).
+  const byEnds = (f) => f.first !== '' || f.last !== '';
+  const notByEnds = (f) => !byEnds(f);
   // Every input of the form, in the core's order of checks: `empty` is what an
   // address that does not name it leaves, `first` what a first visit shows
   // (Normal Exp, 100 levels, multiplier 100: a table before anything is
-  // typed), `inUse` when the table reads it (an address names only those).
+  // typed), `inUse` when the table reads it (an address names only those),
+  // `longest` what an address may give (64 characters unless said).
   // A new field is a row here, an element with its id, and its reading in
   // the binding's generate.
   const FIELDS = [
-    { id: 'speed', empty: '0', first: SPEEDS.normal,
+    { id: 'speed', empty: '0', first: SPEEDS.normal, inUse: notByEnds,
       toLink: (v) => Object.keys(SPEEDS).find((k) => SPEEDS[k] === v) || '',
       fromLink: (v) => SPEEDS[v] || '0' },
     { id: 'levels', empty: '', first: '100', always: true },
-    { id: 'multiplier', empty: '', first: '100' },
+    { id: 'multiplier', empty: '', first: '100', inUse: notByEnds },
     { id: 'curve', empty: 'quadratic' },
     { id: 'exponent', empty: '2.0', inUse: (f) => f.curve === 'power' },
     { id: 'growth', empty: '10.0', inUse: (f) => f.curve === 'exponential' },
+    { id: 'formula', empty: 'level^2', inUse: (f) => f.curve === 'formula', longest: 4096 },
     { id: 'round', empty: '' },
-    { id: 'target', empty: '' },
+    { id: 'target', empty: '', inUse: notByEnds },
+    { id: 'first', empty: '' },
+    { id: 'last', empty: '' },
+    { id: 'earn', empty: '', longest: 4096 },
     { id: 'format', empty: 'pawn' },
     { id: 'name', empty: DEFAULT_NAME, inUse: named },
     { id: 'semicolon', empty: '', inUse: (f) => f.format === 'pawn' },
   ];
   // Detail numbers shown grouped; the others (ranges, advised counts) are
   // shown as digits to type.
-  const GROUPED = new Set(['value', 'limit', 'xp', 'target', 'size']);
+  const GROUPED = new Set(['value', 'limit', 'xp', 'target', 'size', 'previous', 'first', 'smallest']);
 
   const $ = (id) => document.getElementById(id);
   const decoder = new TextDecoder();
@@ -53,7 +64,8 @@
   let texts = null;
   // Before any table the window copies the empty text; so does the page.
   let current = { text: '', extension: 'pwn', base: 'levelxp', svg: null, width: 0 };
-  let shown = null;      // the table on screen: { levels }
+  let shown = null;      // the table on screen: { levels, pasted, pace }
+  let pinned = null;     // the table kept to compare: { levels }
   let outcome = null;    // the last outcome shown, to show again in another language
   let cut = null;        // the note on a cut output: { shown, total } bytes
   let tipLevel = null;   // the level the tip reads, kept across re-plots
@@ -92,7 +104,11 @@
     if (outcome && outcome.detail) {
       const params = {};
       const given = outcome.params || {};
-      for (const k of Object.keys(given)) params[k] = GROUPED.has(k) ? grouped(given[k]) : given[k];
+      for (const k of Object.keys(given)) {
+        // The core's own sentences come in both languages.
+        const v = typeof given[k] === 'object' ? given[k][lang] : given[k];
+        params[k] = GROUPED.has(k) ? grouped(v) : v;
+      }
       detail.textContent = fill(texts[outcome.detail], params) +
         (outcome.extra ? ' ' + fill(texts[outcome.extra], params) : '');
       detail.hidden = false;
@@ -235,28 +251,43 @@
     const raw = options && options.raw;
     const keepAddress = !!(options && options.keepAddress);
     const fields = Object.assign(readFields(), raw);
-    const result = Module.generate(fields);
+    const built = showBuilt(Module.generate(fields), 'levels', false);
+    if (built && fields.target !== '' && !byEnds(fields)) $('multiplier').value = shown.multiplier;
+    if (!keepAddress) writeAddress();
+  }
+
+  // A pasted table made the one on screen, in the form's format, name, earn
+  // and semicolon. The address keeps the last design: no link holds a table.
+  function load(event) {
+    if (event) event.preventDefault();
+    clearCopied();
+    const fields = readFields();
+    // The array keeps its own name while the name field is left as it came.
+    fields.nameGiven = fields.name !== DEFAULT_NAME;
+    showBuilt(Module.load($('paste').value, fields), 'paste', true);
+  }
+
+  // Shows what Generate or Load built, or why not; true when a table was
+  // built. `field` is marked when the page runs out of memory for the text.
+  function showBuilt(result, field, pasted) {
     if (!result.built) {
       refuse(result);
-      if (!keepAddress) writeAddress();
-      return;
+      return false;
     }
     const text = take('text');
     if (text === null) {
-      refuse({ message: 'kZaMaloPamieci', field: 'levels' });
-      if (!keepAddress) writeAddress();
-      return;
+      refuse({ message: 'kZaMaloPamieci', field });
+      return false;
     }
-    if (fields.target !== '') $('multiplier').value = result.multiplier;
     markInvalid([]);
-    current = Object.assign(current, { text, extension: result.extension,
-                base: (named(fields) ? fields.name : DEFAULT_NAME).toLowerCase() });
-    shown = { levels: result.levels };
+    current = Object.assign(current, { text, extension: result.extension, base: result.name.toLowerCase() });
+    shown = { levels: result.levels, multiplier: result.multiplier, pasted, pace: pace(result.levels) };
     say({ message: result.message, error: false });
     showText(text);
+    showPace();
+    showLinkNote();
     tipLevel = null;
     showTip();
-    if (!keepAddress) writeAddress();
     // The picture follows once the table is on screen.
     const mine = ++generation;
     $('output').dataset.generation = mine;
@@ -265,6 +296,38 @@
       drawPlot();
       $('plot').dataset.generation = mine;
     }, 0));
+    return true;
+  }
+
+  // ---- Hours of play ------------------------------------------------------
+
+  // "312.50" from the core, in the page's language: digits grouped, its
+  // decimal point.
+  function hoursText(text) {
+    const parts = String(text).split('.');
+    return grouped(parts[0]) + (parts.length > 1 ? texts.kDziesietny + parts[1] : '');
+  }
+
+  // The whole climb: the last level and the hours to reach it; null without
+  // an earn or with no level to climb to.
+  function pace(levels) {
+    if (levels < 2) return null;
+    const h = Module.hours(levels - 1);
+    return h ? { level: levels - 1, total: h.total } : null;
+  }
+
+  function showPace() {
+    const el = $('pace');
+    const p = shown && shown.pace;
+    el.hidden = !p;
+    el.textContent = p ? fill(texts.kTempo, { level: grouped(p.level), hours: hoursText(p.total) }) : '';
+  }
+
+  // No link holds a pasted table: Copy link is off while one is on screen.
+  function showLinkNote() {
+    const pasted = !!(shown && shown.pasted);
+    $('link').disabled = pasted;
+    $('link-note').hidden = !pasted;
   }
 
   async function writeClipboard(text) {
@@ -408,9 +471,19 @@
     const level = tipLevel;
     const xp = Module.row(level);
     const previous = level > 0 ? Module.row(level - 1) : 0;
-    tip.textContent = fill(texts.kPodpowiedz, {
+    let text = fill(texts.kPodpowiedz, {
       level: grouped(level), xp: grouped(xp), step: grouped(xp - previous),
     });
+    const h = Module.hours(level);
+    if (h) text += fill(texts.kPodpowiedzGodziny, { hours: hoursText(h.each), total: hoursText(h.total) });
+    const other = pinned ? Module.pinnedRow(level) : -1;
+    if (other >= 0) {
+      const d = xp - other;
+      // A real minus sign: a hyphen reads as a dash.
+      const difference = d > 0 ? '+' + grouped(d) : d < 0 ? '\u2212' + grouped(-d) : '0';
+      text += fill(texts.kPodpowiedzPrzypieta, { xp: grouped(other), difference });
+    }
+    tip.textContent = text;
     tip.dataset.level = level;
     if (!cursor) {
       cursor = document.createElementNS('http://www.w3.org/2000/svg', 'line');
@@ -459,15 +532,59 @@
     }, 150);
   }
 
+  // ---- Pinning ------------------------------------------------------------
+
+  // The table on screen kept to compare the next ones with, dashed on the
+  // plot; it stays through Generate, Load and the language, never in a link.
+  function pin() {
+    clearCopied();
+    const levels = Module.pin();
+    pinned = levels >= 0 ? { levels } : null;
+    showPinned();
+    if (shown) drawPlot();
+  }
+
+  function unpin() {
+    clearCopied();
+    Module.unpin();
+    pinned = null;
+    showPinned();
+    if (shown) drawPlot();
+    $('pin').focus();
+  }
+
+  function showPinned() {
+    $('unpin').hidden = !pinned;
+    const note = $('pinned');
+    note.hidden = !pinned;
+    note.textContent = pinned ? fill(texts.kPrzypieta, { title: Module.pinnedTitle(lang) }) : '';
+  }
+
   // ---- Fields shown per choice --------------------------------------------
 
   function choicesChanged() {
     const f = readFields();
     $('exponent-field').hidden = f.curve !== 'power';
     $('growth-field').hidden = f.curve !== 'exponential';
+    $('formula-field').hidden = f.curve !== 'formula';
+    // Both ends take the place of these three.
+    const ends = f.first !== '' && f.last !== '';
+    for (const id of ['speed', 'multiplier', 'target']) {
+      $(id).disabled = ends;
+      $(id + '-unused').hidden = !ends;
+    }
     $('name').disabled = !named(f);
     $('name-note').hidden = named(f);
     $('semicolon').disabled = f.format !== 'pawn';
+  }
+
+  // An example fills the formula field; the list goes back to its prompt.
+  function exampleChosen() {
+    const list = $('formula-examples');
+    if (!list.value) return;
+    $('formula').value = list.value;
+    list.value = '';
+    $('formula').focus();
   }
 
   // ---- The address --------------------------------------------------------
@@ -516,7 +633,7 @@
     const p = addressParams();
     const raw = {};
     for (const f of FIELDS) {
-      const given = p.has(f.id) ? p.get(f.id).slice(0, 64) : null;
+      const given = p.has(f.id) ? p.get(f.id).slice(0, f.longest || 64) : null;
       let value = given === null ? f.empty : given;
       if (f.fromLink) value = given === null ? f.empty : f.fromLink(given);
       const el = $(f.id);
@@ -591,7 +708,10 @@
     $('plot').setAttribute('aria-label', texts.kWykres);
     showOutcome();
     showNote();
+    showPace();
+    showPinned();
     if (shown && current.svg) drawPlot();
+    else showTip();
   }
 
   function start() {
@@ -601,8 +721,14 @@
     $('download').addEventListener('click', download);
     $('link').addEventListener('click', copyLink);
     $('download-plot').addEventListener('click', downloadPlot);
+    $('pin').addEventListener('click', pin);
+    $('unpin').addEventListener('click', unpin);
+    $('paste-form').addEventListener('submit', load);
+    $('formula-examples').addEventListener('change', exampleChosen);
     $('curve').addEventListener('change', choicesChanged);
     $('format').addEventListener('change', choicesChanged);
+    $('first').addEventListener('input', choicesChanged);
+    $('last').addEventListener('input', choicesChanged);
     $('lang').addEventListener('change', () => {
       clearCopied();
       remember($('lang').value);
@@ -617,8 +743,10 @@
     // Any change to the form is an action: "Copied" no longer applies.
     $('form').addEventListener('input', clearCopied);
     $('form').addEventListener('change', clearCopied);
+    $('paste').addEventListener('input', clearCopied);
     choicesChanged();
     $('controls').disabled = false;
+    $('paste-controls').disabled = false;
     for (const id of ['copy', 'download', 'link']) $(id).disabled = false;
     if (!readAddress()) showFirstTable();
     performance.mark('exptable-ready');
