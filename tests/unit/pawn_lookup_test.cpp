@@ -262,12 +262,15 @@ std::int64_t brute_to_next(const std::vector<std::int32_t>& rows, std::int64_t p
 }
 
 // (points - row L) * scale / (row L+1 - row L) rounded down, in 64 bits:
-// below the last level the points lie under row L+1 <= 2^30.
+// below the last level the points lie under row L+1 <= 2^30. L is the last
+// row at or below the points, found by the library's search over the sorted
+// rows (walking two million rows for every scale takes too long).
 std::int64_t brute_progress(const std::vector<std::int32_t>& rows, std::int64_t points,
                             std::int64_t scale)
 {
     scale = std::max<std::int64_t>(scale, 0);
-    const std::int64_t level = brute_level(rows, points);
+    const auto above = std::upper_bound(rows.begin(), rows.end(), std::max<std::int64_t>(points, 0));
+    const std::int64_t level = std::max<std::int64_t>(above - rows.begin() - 1, 0);
     if (level + 1 >= static_cast<std::int64_t>(rows.size()))
         return scale;
     points = std::max<std::int64_t>(points, 0);
