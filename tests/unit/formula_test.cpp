@@ -468,6 +468,7 @@ struct HostileCase {
     const char* text;
     std::uint64_t level;
     Refusal::Reason reason;
+    std::uint64_t work = Budget::kDefaultWork;  // less where it is all spent
 };
 
 void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.text; }
@@ -477,7 +478,7 @@ class HostileTest : public ::testing::TestWithParam<HostileCase> {};
 TEST_P(HostileTest, IsRefusedWithItsLimit)
 {
     const HostileCase& c = GetParam();
-    const Refusal r = refusal_at(c.text, c.level);
+    const Refusal r = refusal_at(c.text, c.level, Budget(c.work));
     EXPECT_EQ(r.kind, c.reason == Refusal::Reason::NotDecided ? Refusal::Undecidable
                                                               : Refusal::Limit);
     EXPECT_EQ(r.reason, c.reason) << r.detail_en;
@@ -491,10 +492,12 @@ const HostileCase kHostile[] = {
     {"ten_to_ten_to_five", "10^10^5", 1, Why::NumberTooLong},
     {"tiny_to_a_huge_power", "(1/3)^100000000", 1, Why::NumberTooLong},
     {"irrational_to_a_huge_power", "(2^0.5)^100000000", 1, Why::NumberTooLong},
-    {"growing_products", "sum(k, 1, 100000, 3^k)", 1, Why::NumberTooLong},
+    {"growing_powers", "sum(k, 1, 100000, 10^(100*k))", 1, Why::NumberTooLong},
+    // 3000 terms, but the fractions' long numbers cost their work too.
+    {"harmonic_sum", "sum(k, 1, 3000, 1/k)", 1, Why::WorkBudget, 5000000},
     {"billion_terms", "sum(k, 1, 10^9, k)", 1, Why::WorkBudget},
     {"billion_terms_by_level", "sum(k, 1, level * 10^9, k)", 1, Why::WorkBudget},
-    {"nested_sums", "sum(i, 1, 10^4, sum(j, 1, 10^4, i*j))", 1, Why::WorkBudget},
+    {"nested_sums", "sum(i, 1, 10^4, sum(j, 1, 10^4, i*j))", 1, Why::WorkBudget, 1000000},
     {"denominator_over_1000", "level^(1/1001)", 2, Why::ExponentDenominator},
     {"root_too_long", "(level * 10^60)^(999/1000)", 2, Why::NotDecided},
 };
