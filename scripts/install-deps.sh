@@ -53,7 +53,6 @@ WEB_TESTS="
 chromium
 "
 RELEASE="
-help2man
 dpkg-dev
 lintian
 man-db
