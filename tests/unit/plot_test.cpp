@@ -266,6 +266,9 @@ TEST(PlotHours, SampledLinesCarryTheExactTotals)
             << "level " << xp[k].x;
     }
     EXPECT_EQ(hours.back().x, 32767.0);
+
+    const TableRequest largest = earning({kFast, 32768, 1}, "7");
+    EXPECT_LE(plot_with(largest, &largest).size(), 200u * 1024u) << "four sampled lines";
 }
 
 TEST(PlotCompare, BothDesignsOnTheSameAxes)
