@@ -628,14 +628,13 @@ std::string pinned_title(const std::string& lang)
     return g_pinned.has ? xptable::plot_title(g_pinned.request, plot_labels(lang)) : std::string();
 }
 
-// Keeps the table on screen to compare the next ones with; its levels, or
-// -1 when there is none.
-int pin()
+// Keeps the table on screen to compare the next ones with; false when
+// there is none.
+bool pin()
 {
-    if (!g_shown.has)
-        return -1;
-    g_pinned.hold(g_shown.request, nullptr);
-    return g_pinned.request.levels;
+    if (g_shown.has)
+        g_pinned.hold(g_shown.request, nullptr);
+    return g_shown.has;
 }
 
 void unpin()

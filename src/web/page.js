@@ -55,7 +55,7 @@
   ];
   // Detail numbers shown grouped; the others (ranges, advised counts) are
   // shown as digits to type.
-  const GROUPED = new Set(['value', 'limit', 'xp', 'target', 'size', 'previous', 'first', 'smallest']);
+  const GROUPED = new Set(['value', 'limit', 'xp', 'target', 'size', 'previous']);
 
   const $ = (id) => document.getElementById(id);
   const decoder = new TextDecoder();
@@ -65,7 +65,7 @@
   // Before any table the window copies the empty text; so does the page.
   let current = { text: '', extension: 'pwn', base: 'levelxp', svg: null, width: 0 };
   let shown = null;      // the table on screen: { levels, pasted, pace }
-  let pinned = null;     // the table kept to compare: { levels }
+  let pinned = false;    // whether a table is kept to compare
   let outcome = null;    // the last outcome shown, to show again in another language
   let cut = null;        // the note on a cut output: { shown, total } bytes
   let tipLevel = null;   // the level the tip reads, kept across re-plots
@@ -538,8 +538,7 @@
   // plot; it stays through Generate, Load and the language, never in a link.
   function pin() {
     clearCopied();
-    const levels = Module.pin();
-    pinned = levels >= 0 ? { levels } : null;
+    pinned = Module.pin();
     showPinned();
     if (shown) drawPlot();
   }
@@ -547,7 +546,7 @@
   function unpin() {
     clearCopied();
     Module.unpin();
-    pinned = null;
+    pinned = false;
     showPinned();
     if (shown) drawPlot();
     $('pin').focus();

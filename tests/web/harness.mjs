@@ -93,35 +93,45 @@ export async function accessibilityViolations(page) {
 // Fills the form as a person would; `speed` of null leaves the list
 // untouched, and the curve fields stay as they are unless given. The name
 // is typed only where the format uses it (the field is off for json, csv).
+// The chosen ends go first: both filled, they turn the speed, multiplier
+// and target off, which are then left alone.
 export async function fill(page, {
   speed = null, levels = '', multiplier = '', format = null, name = null,
   curve = null, exponent = null, growth = null, round = null, target = null,
+  formula = null, first = null, last = null, earn = null,
 }) {
-  if (speed !== null) await page.selectOption('#speed', SPEEDS[speed]);
+  if (first !== null) await page.fill('#first', first);
+  if (last !== null) await page.fill('#last', last);
+  if (speed !== null && await page.isEnabled('#speed')) await page.selectOption('#speed', SPEEDS[speed]);
   await page.fill('#levels', levels);
-  await page.fill('#multiplier', multiplier);
+  if (await page.isEnabled('#multiplier')) await page.fill('#multiplier', multiplier);
   if (curve !== null) await page.selectOption('#curve', curve);
   // A curve's hidden field keeps what was typed before.
-  for (const [id, value] of [['exponent', exponent], ['growth', growth]]) {
+  for (const [id, value] of [['exponent', exponent], ['growth', growth], ['formula', formula]]) {
     if (value === null) continue;
     if (await page.isVisible(`#${id}`)) await page.fill(`#${id}`, value);
     else await page.$eval(`#${id}`, (el, v) => { el.value = v; }, value);
   }
   if (round !== null) await page.fill('#round', round);
-  if (target !== null) await page.fill('#target', target);
+  if (target !== null && await page.isEnabled('#target')) await page.fill('#target', target);
+  if (earn !== null) await page.fill('#earn', earn);
   if (format !== null) await page.selectOption('#format', format);
   if (name !== null && await page.isEnabled('#name')) await page.fill('#name', name);
 }
 
 // exptable's arguments for the same form (the curve fields when given).
 export function cliArgs({ speed, levels, multiplier, format = null, name = null, curve = null, exponent = null,
-                          growth = null, round = null, target = null }) {
-  const args = ['--speed', speed, '--levels', levels];
-  if (target) args.push('--target', target);
-  else args.push('--multiplier', multiplier);
+                          growth = null, round = null, target = null, formula = null, first = null, last = null,
+                          earn = null }) {
+  // The ends take the place of the speed, multiplier and target.
+  const ends = first || last;
+  const args = ends ? ['--levels', levels, '--first', first, '--last', last] : ['--speed', speed, '--levels', levels];
+  if (!ends) args.push(...(target ? ['--target', target] : ['--multiplier', multiplier]));
   if (curve) args.push('--curve', curve);
   if (exponent && curve === 'power') args.push('--exponent', exponent);
   if (growth && curve === 'exponential') args.push('--growth', growth);
+  if (formula && curve === 'formula') args.push('--formula', formula);
+  if (earn) args.push('--earn', earn);
   if (round) args.push('--round', round);
   if (format) args.push('--format', format);
   if (name && (format === null || format === 'pawn' || format === 'inc')) args.push('--name', name);

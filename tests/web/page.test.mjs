@@ -213,7 +213,7 @@ describe('keyboard and labels', () => {
       assert.equal(await blank.getByLabel(label).getAttribute('id'), id, label);
     await blank.context().close();
     assert.deepEqual(await page.$$eval('#curve option', (o) => o.map((x) => [x.value, x.selected])),
-                     [['quadratic', true], ['linear', false], ['power', false], ['exponential', false]]);
+                     [['quadratic', true], ['linear', false], ['power', false], ['exponential', false], ['formula', false]]);
     // The message and its detail are one live region; an error makes it an alert.
     assert.match(await page.getAttribute('#outcome', 'role'), /^(status|alert)$/);
     assert.ok(await page.$('#outcome #message'));
@@ -222,29 +222,32 @@ describe('keyboard and labels', () => {
   test('Tab goes through the form in reading order', async () => {
     await page.focus('#speed');
     const order = ['speed'];
-    for (let i = 0; i < 11; i++) {
+    for (let i = 0; i < 14; i++) {
       await page.keyboard.press('Tab');
       order.push(await page.evaluate(() => document.activeElement.id));
     }
-    // The exponent and growth fields show for their curves only.
-    assert.deepEqual(order, ['speed', 'levels', 'multiplier', 'curve', 'round', 'target', 'format', 'name', 'semicolon',
-                             'generate', 'output', 'copy']);
-    await page.selectOption('#curve', 'power');
-    await page.focus('#curve');
-    await page.keyboard.press('Tab');
-    assert.equal(await page.evaluate(() => document.activeElement.id), 'exponent');
+    // The exponent, growth and formula fields show for their curves only.
+    assert.deepEqual(order, ['speed', 'levels', 'multiplier', 'curve', 'round', 'target', 'first', 'last', 'earn', 'format',
+                             'name', 'semicolon', 'generate', 'output', 'copy']);
+    for (const [curve, next] of [['power', 'exponent'], ['exponential', 'growth'], ['formula', 'formula']]) {
+      await page.selectOption('#curve', curve);
+      await page.focus('#curve');
+      await page.keyboard.press('Tab');
+      assert.equal(await page.evaluate(() => document.activeElement.id), next, curve);
+    }
     await page.selectOption('#curve', 'quadratic');
-    // After a table: Copy, Download, Copy link, the plot, Download plot.
+    // After a table: Copy, Download, Copy link, the plot, Download plot, Pin,
+    // then the paste box.
     const other = await openPage(browser);
     await generate(other, { speed: 'fast', levels: '5', multiplier: '2' });
     await plotSvg(other);
     await other.focus('#copy');
     const after = ['copy'];
-    for (let i = 0; i < 4; i++) {
+    for (let i = 0; i < 7; i++) {
       await other.keyboard.press('Tab');
       after.push(await other.evaluate(() => document.activeElement.id));
     }
-    assert.deepEqual(after, ['copy', 'download', 'link', 'plot', 'download-plot']);
+    assert.deepEqual(after, ['copy', 'download', 'link', 'plot', 'download-plot', 'pin', 'paste', 'load']);
     await other.context().close();
   });
 
