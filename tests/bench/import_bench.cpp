@@ -15,21 +15,13 @@ namespace {
 
 using namespace xptable;
 
-// The most levels whose text in `format` fits the budget, found by halves.
+// The most levels whose text in `format` fits the budget.
 TableRequest largest_table(Format format)
 {
     TableRequest t{kFast, kFieldMax, 1};
     t.curve = Curve::Linear;
-    std::int32_t lo = 0, hi = max_fitting_levels(t);
-    std::string text;
-    while (lo < hi) {
-        t.levels = lo + (hi - lo + 1) / 2;
-        if (build_text({t, format, "LevelXP"}, text).status == TableStatus::Built)
-            lo = t.levels;
-        else
-            hi = t.levels - 1;
-    }
-    t.levels = lo;
+    t.levels = max_fitting_levels(t);
+    t.levels = max_fitting_text_levels({t, format, "LevelXP"});
     return t;
 }
 
