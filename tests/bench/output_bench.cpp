@@ -14,7 +14,7 @@
 namespace {
 
 // About 20 MB of "0," entries: the size a multiplier of 0 allows cheaply.
-constexpr xptable::TableRequest kTenMillionLevels{xptable::kFast, 10000000, 0};
+const xptable::TableRequest kTenMillionLevels{xptable::kFast, 10000000, 0};
 
 void count_bytes(benchmark::State& state, const std::string& text)
 {
