@@ -38,6 +38,11 @@ TableRequest linear(std::int32_t levels, std::int32_t multiplier)
 
 // ---- Tables with their hours ---------------------------------------------
 
+struct LevelHours {
+    std::size_t level;
+    std::uint64_t each, total;
+};
+
 struct HoursCase {
     const char* name;
     TableRequest request;
@@ -93,7 +98,7 @@ TEST(Hours, IrrationalSumsOverATable)
     ASSERT_EQ(h.result.status, TableStatus::Built);
     ASSERT_EQ(h.total.size(), 50u);
     // Level 16 (earn 4000 at level 15) takes 16.275 h, an exact half.
-    const std::uint64_t expected[][3] = {{1, 210, 210},       {2, 445, 655},       {10, 1262, 8382},
+    const LevelHours expected[] = {{1, 210, 210},       {2, 445, 655},       {10, 1262, 8382},
                                          {16, 1628, 17278},   {25, 2058, 34152},   {49, 2910, 94777}};
     for (const auto& [level, each, total] : expected) {
         EXPECT_EQ(h.each[level], each) << level;
@@ -107,7 +112,7 @@ TEST(Hours, LongRationalSumsSettledByBounds)
 {
     const Hours h = hours_for(earning({kFast, 3000, 1}, "100 + level"));
     ASSERT_EQ(h.result.status, TableStatus::Built);
-    const std::uint64_t expected[][3] = {
+    const LevelHours expected[] = {
         {1, 1, 1}, {2, 3, 4}, {500, 167, 64261}, {1234, 185, 195152}, {2999, 194, 531374}};
     for (const auto& [level, each, total] : expected) {
         EXPECT_EQ(h.each[level], each) << level;

@@ -361,8 +361,9 @@ TEST(PlotCompare, RefusesWhatEitherTableRefuses)
         EXPECT_EQ(r.status, c.status) << c.name;
         EXPECT_EQ(compare_failed, c.compare_failed) << c.name;
         EXPECT_EQ(svg, "kept") << c.name;
-        if (c.status == TableStatus::Refused)
+        if (c.status == TableStatus::Refused) {
             EXPECT_EQ(r.refusal.kind, RowRefusal::EarnNotPositive) << c.name;
+        }
     }
 }
 

@@ -398,12 +398,13 @@ Hours hours_for(const TableRequest& request, std::uint64_t budget)
     if (hours.result.status != TableStatus::Built)
         return hours;
     try {
-        hours.each.assign(rows.levels, 0);
-        hours.total.assign(rows.levels, 0);
+        // Levels fit a 32-bit size: they are at most kFieldMax.
+        hours.each.assign(static_cast<std::size_t>(rows.levels), 0);
+        hours.total.assign(static_cast<std::size_t>(rows.levels), 0);
         const TableResult walked =
             walk_hours(request, rows, [&](std::uint64_t level, std::uint64_t each, std::uint64_t total) {
-                hours.each[level] = each;
-                hours.total[level] = total;
+                hours.each[static_cast<std::size_t>(level)] = each;
+                hours.total[static_cast<std::size_t>(level)] = total;
             });
         if (walked.status != TableStatus::Built) {
             hours.result = walked;

@@ -461,9 +461,10 @@ std::string svg(const Series& main, const Series* other, const Frame& frame,
                 pixels += ' ';
                 values += ' ';
             }
-            const double x = x_of(level, xs, f), y = y_of(line->hours[k], hs, f);
+            const std::uint64_t total = line->hours[static_cast<std::size_t>(k)];
+            const double x = x_of(level, xs, f), y = y_of(total, hs, f);
             pixels += fixed1(x) + "," + fixed1(y);
-            values += std::to_string(level) + "," + std::to_string(line->hours[k]);
+            values += std::to_string(level) + "," + std::to_string(total);
             if (line->points <= kMaxMarkers)
                 at.emplace_back(x, y);
         }
@@ -499,12 +500,12 @@ TableResult prepare(Series& series, std::uint64_t points, std::uint64_t budget)
     if (!request.earn)
         return result;
     series.has_hours = true;
-    series.hours.assign(series.points, 0);
+    series.hours.assign(static_cast<std::size_t>(series.points), 0);
     std::uint64_t k = 1;  // level 0 takes no time
     const TableResult walked =
         walk_hours(request, rows, [&](std::uint64_t level, std::uint64_t, std::uint64_t total) {
             if (k < series.points && series.level(k) == level)
-                series.hours[k++] = total;
+                series.hours[static_cast<std::size_t>(k++)] = total;
         });
     return walked.status == TableStatus::Built ? result : walked;
 }
