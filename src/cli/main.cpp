@@ -625,6 +625,14 @@ std::string as_format(xptable::Format format)
     return "";
 }
 
+// A row's value as the messages show it; one far past the limit (a formula
+// can leap there in one level) is not worked out to the last digit.
+std::string value_text(std::uint64_t value)
+{
+    return value == xptable::kHuge ? "more than " + std::to_string(xptable::kValueCap)
+                                   : std::to_string(value);
+}
+
 // A row the table cannot have: said with its level and values.
 int report_refusal(const xptable::TableRequest& request, const xptable::RowRefusal& why)
 {
@@ -673,7 +681,7 @@ int report_failure(const xptable::TextRequest& text, const xptable::TableResult&
         // Only the closing entry can pass the limit: it follows the curve on
         // past level N - 1.
         say("the table breaks the limit of 1073741824 at level " + std::to_string(r.failed_level) +
-            ", the closing entry (value " + std::to_string(r.failed_value) +
+            ", the closing entry (value " + value_text(r.failed_value) +
             "): it follows the curve past --last; lower --last");
         return kTableFails;
     }
@@ -697,10 +705,10 @@ int report_failure(const xptable::TextRequest& text, const xptable::TableResult&
         const std::string where =
             "at level " + std::to_string(r.failed_level) +
             (r.failed_level == request.levels
-                 ? ", the closing entry (value " + std::to_string(r.failed_value) +
+                 ? ", the closing entry (value " + value_text(r.failed_value) +
                        "): the last entry is written as 1073741824, but what level " +
                        std::to_string(r.failed_level) + " would need must stay within the limit too"
-                 : " (value " + std::to_string(r.failed_value) + ")");
+                 : " (value " + value_text(r.failed_value) + ")");
         say("the table breaks the limit of 1073741824 " + where + "; " + advice);
         return kTableFails;
     }

@@ -8,9 +8,6 @@
 
 namespace xptable {
 
-// Values above this are only ever reported as kHuge: no row that matters
-// (the first one over the limit included) comes near it.
-inline constexpr std::uint64_t kValueCap = std::uint64_t{1} << 36;
 
 class RowEvaluator {
 public:

@@ -196,7 +196,7 @@ std::uint64_t walked_value(const TableRequest& request, std::uint64_t level)
     Rows rows(upto);
     const TableResult r = walk_rows(upto, rows, kTextBudget);
     if (level < rows.kept.size())
-        return rows.kept[level];
+        return rows.kept[static_cast<std::size_t>(level)];
     if (r.status == TableStatus::Built && level == rows.levels)
         return rows.closing;
     if (r.status == TableStatus::OverLimit && static_cast<std::uint64_t>(r.failed_level) == level)
@@ -298,7 +298,7 @@ TargetResult multiplier_for_target(const TableRequest& request, std::uint64_t ta
     // The final rows of a larger multiplier are never smaller, and its text
     // never shorter: each condition only turns false as the multiplier grows.
     auto last_row = [&](const Rows& rows) -> std::uint64_t {
-        return rows.in_order ? rows.kept[levels - 1] : rows.value(levels - 1);
+        return rows.in_order ? rows.kept[static_cast<std::size_t>(levels - 1)] : rows.value(levels - 1);
     };
     auto passes = [&](std::uint64_t m) {
         const TableRequest r = with_multiplier(request, m);
@@ -385,7 +385,7 @@ std::uint64_t TableRows::operator()(std::uint64_t level) const
     if (!rows.in_order)
         return rows.value(level);
     if (level < rows.kept.size())
-        return rows.kept[level];
+        return rows.kept[static_cast<std::size_t>(level)];
     if (result_.status == TableStatus::Built && level == rows.levels)
         return rows.closing;
     if (result_.status == TableStatus::OverLimit &&

@@ -154,6 +154,9 @@ std::uint64_t next_significant(std::uint64_t above, int digits) noexcept;
 // before it (see rows_depend_on_earlier), this walks them: TableRows reads
 // many rows for the cost of one walk.
 inline constexpr std::uint64_t kHuge = UINT64_MAX;
+// Values above this are only ever reported as kHuge: no row that matters
+// comes near it, but a formula can leap past it in one level.
+inline constexpr std::uint64_t kValueCap = std::uint64_t{1} << 36;
 std::uint64_t row_value(const TableRequest& request, std::uint64_t level);
 
 // The largest level count that passes the limit, or -1 when any count does

@@ -50,7 +50,7 @@ struct Rows {
     std::uint64_t at(std::uint64_t i) const
     {
         if (in_order)
-            return kept[i];
+            return kept[static_cast<std::size_t>(i)];
         if (value.closed_form())
             return value.square() ? i * i * value.step() : i * value.step();
         if (i == cursor_.next)
