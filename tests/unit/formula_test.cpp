@@ -247,6 +247,10 @@ TEST(FormulaRead, LimitsThemselvesAreAllowed)
     EXPECT_EQ(exact_at(repeated("1+", 2047) + "11", 1), "2058");  // 4096 characters
     // A long chain is one node, however long.
     EXPECT_EQ(exact_at(repeated("level*", 600) + "1", 1), "1");
+    // The deepest tree the nesting limit allows evaluates without trouble.
+    const std::string deep = repeated("0 or 1 and not 1 < 0 + 1 * 2^(", 33) + "0" +
+                             repeated(")", 33);
+    EXPECT_EQ(exact_at(deep, 1), "1");
 }
 
 TEST(FormulaRead, PolishWords)
@@ -639,6 +643,18 @@ TEST(FormulaReal, ArithmeticAndItsErrors)
     EXPECT_FALSE(Real::between(Int(1), Int(3), 1).floor(out));
     EXPECT_TRUE(Real::between(Int(5), Int(7), 2).floor(out));
     EXPECT_EQ(out, 1);
+}
+
+TEST(FormulaReal, TheRowsOwnArithmeticIsRefusedAtItsLevel)
+{
+    Budget budget;
+    Evaluator f(must_read("level"), budget);
+    try {
+        round_half_up(7, [&](int p) { return f.value(7, p) / (f.value(7, p) - Real(std::int64_t{7})); });
+        FAIL() << "divided by zero";
+    } catch (const Refusal& r) {
+        EXPECT_EQ(r.detail_en, "no value at level 7: division by zero");
+    }
 }
 
 TEST(FormulaReal, FloorOfRisesInPrecision)

@@ -192,18 +192,13 @@ Real RealAccess::exact(Int n, Int d)
     }
     check_bits(n);
     check_bits(d);
-    Real r;
-    r.a_ = std::move(n);
-    r.b_ = std::move(d);
-    return r;
+    return Real(std::move(n), std::move(d), -1);
 }
 
 Real RealAccess::integer(Int n)
 {
     check_bits(n);
-    Real r;
-    r.a_ = std::move(n);
-    return r;
+    return Real(std::move(n), Int(1), -1);
 }
 
 Real::Real(const Rational& value) : a_(numerator(value)), b_(denominator(value)) {}
@@ -214,11 +209,7 @@ Real Real::between(Int lo, Int hi, int shift)
         return RealAccess::exact(std::move(lo), Int(1) << shift);
     check_bits(lo, shift);
     check_bits(hi, shift);
-    Real r;
-    r.a_ = std::move(lo);
-    r.b_ = std::move(hi);
-    r.shift_ = shift;
-    return r;
+    return Real(std::move(lo), std::move(hi), shift);
 }
 
 Rational Real::exact_value() const { return exact() ? Rational(a_, b_) : lower(); }
@@ -270,16 +261,9 @@ bool Real::round_half_up(Int& out) const
 
 Real Real::operator-() const
 {
-    Real r;
-    if (exact()) {
-        r.a_ = -a_;
-        r.b_ = b_;
-    } else {
-        r.a_ = -b_;
-        r.b_ = -a_;
-        r.shift_ = shift_;
-    }
-    return r;
+    if (exact())
+        return Real(-a_, b_, -1);
+    return Real(-b_, -a_, shift_);
 }
 
 Real operator+(const Real& x, const Real& y)

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <exception>
 #include <string>
+#include <utility>
 
 namespace xptable::formula {
 
@@ -107,6 +108,7 @@ public:
 
 private:
     friend struct RealAccess;
+    Real(Int a, Int b, int shift) : a_(std::move(a)), b_(std::move(b)), shift_(shift) {}
     // Exact: a_ / b_, b_ > 0, in lowest terms. Interval: [a_, b_] / 2^shift_.
     Int a_ = 0;
     Int b_ = 1;

@@ -113,6 +113,11 @@ Int decide(std::uint64_t level, Decision decision, Compute& compute, Settle sett
                 throw Refusal(Refusal::Reason::NotDecided,
                               need.level == kUnknownLevel ? level : need.level, need.decision,
                               precision);
+        } catch (Refusal& refusal) {
+            // From compute's own arithmetic: this row's.
+            if (refusal.level == kUnknownLevel)
+                refusal.set_level(level);
+            throw;
         }
     }
 }

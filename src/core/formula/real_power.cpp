@@ -135,6 +135,13 @@ bool root_guess(const Int& m, unsigned q, Int& x, int& root_bits)
     root_bits = (bits + static_cast<int>(q) - 1) / static_cast<int>(q);
     if (bits <= 64 || root_bits > 96)
         return false;
+    if (q == 2) {
+        // Square roots by the float's own sqrt, of an even number of bits.
+        const int drop = (bits - 63) & ~1;
+        const double top = static_cast<double>(Int(m >> drop).convert_to<std::uint64_t>());
+        x = Int(static_cast<std::uint64_t>(std::sqrt(top)) + 1) << (drop / 2);
+        return true;
+    }
     const int drop = bits - 64;
     const double top = static_cast<double>(Int(m >> drop).convert_to<std::uint64_t>());
     const double log2_root = (std::log2(top) + drop) / q;
@@ -201,16 +208,13 @@ Real exact_power(const Int& base_n, const Int& base_d, long long p, unsigned q, 
         return p == 2 ? Access::integer(base_n * base_n)
                       : Access::integer(pow(base_n, static_cast<unsigned>(p)));
     }
-    Int n = base_n;
-    Int d = base_d;
     if (p < 0) {
-        p = -p;
-        std::swap(n, d);
-        if (d < 0) {
-            n = -n;
-            d = -d;
-        }
+        // (n/d)^-p = (d/n)^p, the sign kept on top.
+        return base_n < 0 ? exact_power(-base_d, -base_n, -p, q, precision)
+                          : exact_power(base_d, base_n, -p, q, precision);
     }
+    const Int& n = base_n;
+    const Int& d = base_d;
     const long long whole = p / q;
     const auto rest = static_cast<unsigned>(p % q);
     // n/d is not +-1, so n^whole or d^whole has at least `whole` bits more.
