@@ -162,15 +162,13 @@ int read_decimal(const std::string& text, int min, int max)
 }
 
 // Where the rows of a table come from, for the field a failure marks.
-enum class Source { Design, Ends, Formula, Pasted };
+enum class Source { Design, Ends, Pasted };
 
 Source source_of(const xptable::TableRequest& table)
 {
     if (table.curve == xptable::Curve::Imported)
         return Source::Pasted;
-    if (table.first != 0)
-        return Source::Ends;
-    return table.curve == xptable::Curve::Formula ? Source::Formula : Source::Design;
+    return table.first != 0 ? Source::Ends : Source::Design;
 }
 
 // A row the table cannot have, said with its level and values, as exptable
