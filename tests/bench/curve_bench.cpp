@@ -51,7 +51,8 @@ void BM_CurvePerRow(benchmark::State& state)
     static const Shape kShapes[] = {
         {"linear", shaped(kRows, 1, Curve::Linear)},
         {"quadratic", shaped(kRows, 1, Curve::Quadratic)},
-        {"linear round 2", shaped(kRows, 1, Curve::Linear, 0, 2)},
+        // Four digits keep these rows as they are, and still walk them in order.
+        {"linear round 4", shaped(kRows, 1, Curve::Linear, 0, 4)},
         {"power 1.1", shaped(kRows, 1, Curve::Power, 11)},
         {"power 2.5", shaped(kRows, 1, Curve::Power, 25)},
         {"exponential 1.0%", shaped(kRows, 1, Curve::Exponential, 10)},
