@@ -11,22 +11,12 @@ program must write for that formula.
 
 from fractions import Fraction
 
+import reference
 
-def iroot(n, k):
-    """floor(n ** (1/k)) for integers n >= 0."""
-    if n < 2:
-        return n
-    x = 1 << -(-n.bit_length() // k)
-    while True:
-        y = ((k - 1) * x + n // x ** (k - 1)) // k
-        if y >= x:
-            break
-        x = y
-    while x ** k > n:
-        x -= 1
-    while (x + 1) ** k <= n:
-        x += 1
-    return x
+
+# floor(n ** (1/k)) for integers n >= 0: the same integer root the curves'
+# reference uses.
+iroot = reference._iroot
 
 
 def half_up(x):
