@@ -356,6 +356,7 @@ int place(const Real& c, const Real& x, bool strict)
     const Int& b = Access::b(c);
     Int cs = Access::a(c) << s;
     Int lo = Access::a(x), hi = Access::b(x);
+    charge_multiply(hi, b);
     if (b != 1) {
         lo *= b;
         hi *= b;
@@ -411,6 +412,8 @@ int compare(const Real& x, const Real& y)
         const Int& ya = Access::a(y);
         const Int& xb = Access::b(x);
         const Int& yb = Access::b(y);
+        charge_multiply(xa, yb);
+        charge_multiply(ya, xb);
         const int c = (xb == 1 && yb == 1) ? xa.compare(ya) : Int(xa * yb).compare(ya * xb);
         return c < 0 ? -1 : (c > 0 ? 1 : 0);
     }
@@ -519,6 +522,14 @@ void charge_product(long long bits)
 {
     if (bits > 256)
         add_work(limbs(bits) * limbs(bits) / 64);
+}
+
+void charge_length(const Real& x)
+{
+    // Copying, adding, comparing: linear in the numbers' length.
+    if (long_number(Access::a(x)) || long_number(Access::b(x)))
+        add_work(static_cast<std::uint64_t>(bit_length(Access::a(x)) + bit_length(Access::b(x))) /
+                 1024);
 }
 
 }  // namespace xptable::formula

@@ -98,6 +98,7 @@ struct Evaluator::State {
     Real compute(std::uint32_t id, const Node& n)
     {
         Real v = operate(id, n);
+        charge_length(v);
         if (const std::uint64_t work = take_work())
             budget.spend(work);
         return v;

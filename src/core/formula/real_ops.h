@@ -49,6 +49,8 @@ void add_work(std::uint64_t units);
 std::uint64_t take_work();
 // A product (or power) `bits` long.
 void charge_product(long long bits);
+// Work linear in a value's length, for any operation that made it.
+void charge_length(const Real& x);
 
 }  // namespace xptable::formula
 

@@ -155,15 +155,25 @@ bool root_guess(const Int& m, unsigned q, Int& x, int& root_bits)
 
 // n^(r/q) for n > 0 known not to be a perfect q-th power: [R, R+1] / 2^s
 // with R = floor(2^s n^(r/q)) = iroot(n^r 2^(sq)); divided by d^(r/q) when
-// d > 1, likewise. s is the precision, except on the first try for a whole
-// base, where the root gets about 61 significant bits: its numbers then
-// mostly fit two limbs.
+// d > 1, likewise. The root gets `precision` significant bits (less 3),
+// which keeps its numbers short (two limbs for a level's root on the first
+// try); a value too large for that many to leave 16 after the point gets
+// `precision` bits after the point instead, as does any on the first try
+// (but no fewer than 0 then: a cheap first look).
 Real irrational_root(const Int& n, const Int& d, unsigned r, unsigned q, int precision)
 {
     const long long base_bits = static_cast<long long>(bit_length(n)) * r;
-    int s = precision;
-    if (precision == kFirstPrecision && d == 1)
-        s = static_cast<int>(std::max(0LL, 61 - (base_bits + q - 1) / q));
+    const long long value_bits =
+        (static_cast<long long>(bit_length(n) - bit_length(d) + 1) * r + q - 1) / q;
+    const long long relative = precision - 3 - value_bits;
+    long long shift = precision;
+    if (relative >= 16)
+        shift = relative;
+    else if (precision == kFirstPrecision)
+        shift = std::max(0LL, relative);
+    if (shift > kMaxRootBits)
+        not_decided(precision);
+    const int s = static_cast<int>(shift);
     const long long bits = base_bits + static_cast<long long>(s) * q;
     if (bits > kMaxRootBits)
         not_decided(precision);
