@@ -53,7 +53,7 @@ bool uses_level(const Formula& formula);
 // stops within about a second. A sum with more terms left than the budget
 // is refused before it starts.
 struct Budget {
-    static constexpr std::uint64_t kDefaultWork = 50'000'000;
+    static constexpr std::uint64_t kDefaultWork = 40'000'000;
     explicit Budget(std::uint64_t work = kDefaultWork) : left(work) {}
     std::uint64_t left;
     void spend(std::uint64_t units)

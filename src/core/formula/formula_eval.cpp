@@ -104,16 +104,29 @@ struct Evaluator::State {
         return v;
     }
 
+    // A child's value; a constant's without copying it.
+    const Real& operand(const Node& n, std::uint32_t i, Real& scratch)
+    {
+        const Node& c = child(n, i);
+        if (c.op == Op::Const) {
+            budget.spend(1);
+            return c.value;
+        }
+        scratch = eval(child_id(n, i));
+        return scratch;
+    }
+
     Real operate(std::uint32_t id, const Node& n)
     {
+        Real scratch;
         switch (n.op) {
         case Op::Add: {
             Real v = eval(child_id(n, 0));
             for (std::uint32_t i = 1; i < n.count; ++i) {
                 if (flag(n, i) == kMinus)
-                    v = v - eval(child_id(n, i));
+                    v = v - operand(n, i, scratch);
                 else
-                    v = v + eval(child_id(n, i));
+                    v = v + operand(n, i, scratch);
             }
             return v;
         }
@@ -121,23 +134,21 @@ struct Evaluator::State {
             Real v = eval(child_id(n, 0));
             for (std::uint32_t i = 1; i < n.count; ++i) {
                 if (flag(n, i) == kDivide)
-                    v = v / eval(child_id(n, i));
+                    v = v / operand(n, i, scratch);
                 else
-                    v = v * eval(child_id(n, i));
+                    v = v * operand(n, i, scratch);
             }
             return v;
         }
         case Op::Neg: return -eval(child_id(n, 0));
         case Op::Pow: {
             const Real base = eval(child_id(n, 0));
-            const Node& e = child(n, 1);
-            return e.op == Op::Const ? power(base, e.value, precision)
-                                     : power(base, eval(child_id(n, 1)), precision);
+            return power(base, operand(n, 1, scratch), precision);
         }
         case Op::Compare: {
             Real before = eval(child_id(n, 0));
             for (std::uint32_t i = 1; i < n.count; ++i) {
-                Real next = eval(child_id(n, i));
+                const Real& next = operand(n, i, scratch);
                 const int c = compare(before, next);
                 bool holds = false;
                 switch (static_cast<Cmp>(flag(n, i))) {
@@ -150,7 +161,7 @@ struct Evaluator::State {
                 }
                 if (!holds)
                     return Real();
-                before = std::move(next);
+                before = next;
             }
             return Real(std::int64_t{1});
         }

@@ -214,7 +214,15 @@ Real exact_power(const Int& base_n, const Int& base_d, long long p, unsigned q, 
         throw Refusal(Refusal::Reason::NegativeToFractionalPower, kUnknownLevel);
     if (p > 0 && q == 1 && base_d == 1 && p * bit_length(base_n) <= kMaxBits) {
         // A whole number to a whole power: the usual level^2.
-        charge_product(p * bit_length(base_n));
+        const long long bits = p * bit_length(base_n);
+        if (bits <= 63 && base_n > 0) {
+            const auto x = base_n.convert_to<std::uint64_t>();
+            std::uint64_t y = x;
+            for (long long i = 1; i < p; ++i)
+                y *= x;
+            return Real(Int(y));
+        }
+        charge_product(bits);
         return p == 2 ? Access::integer(base_n * base_n)
                       : Access::integer(pow(base_n, static_cast<unsigned>(p)));
     }
