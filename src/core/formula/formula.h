@@ -26,7 +26,9 @@ namespace xptable::formula {
 
 inline constexpr std::size_t kMaxFormulaLength = 4096;  // characters
 inline constexpr int kMaxNesting = 100;                 // brackets, functions, signs, powers
-inline constexpr int kFirstPrecision = 64;              // bits after the point
+// Precision: the bits new intervals are worked out to (after the point, or
+// significant for a root), doubled from the first to the most.
+inline constexpr int kFirstPrecision = 64;
 inline constexpr int kMaxPrecision = 4096;
 
 class Formula;  // immutable once read; share it
@@ -48,10 +50,12 @@ std::shared_ptr<const Formula> read(std::string_view text, ReadError& error);
 std::string describe(const ReadError& error, bool polish);
 bool uses_level(const Formula& formula);
 
-// Work and size limits for one table: every row spends from the same budget,
-// about one unit per operation (more for long numbers), so a hostile formula
-// stops within about a second. A sum with more terms left than the budget
-// is refused before it starts.
+// The work one table may take: every row spends from the same budget, one
+// unit per operation and more for long numbers and roots (a unit is about
+// 25 ns here), counted the same on every build, so a hostile formula stops
+// within about a second. A sum with more terms left than the budget is
+// refused before it starts. A plain row costs a few units (level^2.5 about
+// 25); a table of millions of rows may need more than the default.
 struct Budget {
     static constexpr std::uint64_t kDefaultWork = 40'000'000;
     explicit Budget(std::uint64_t work = kDefaultWork) : left(work) {}
