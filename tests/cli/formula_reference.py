@@ -7,7 +7,10 @@ gives round_half_up(mf * f(level)) for levels 1..levels-1, the rows the
 program must write for that formula.
 
     python3 tests/cli/formula_reference.py            # checks known entries
+    python3 tests/cli/formula_reference.py NAME LEVELS MF   # the rows, one a line
 """
+
+import sys
 
 from fractions import Fraction
 
@@ -104,6 +107,10 @@ def _self_check():
 
 if __name__ == "__main__":
     _self_check()
-    for name, (text, _) in FORMULAS.items():
-        sample = rows(name, 11, 3)
-        print(f"{name}: {text}\n  mf 3, levels 1..10: {sample}")
+    if len(sys.argv) == 4:
+        for value in rows(sys.argv[1], int(sys.argv[2]), int(sys.argv[3])):
+            print(value)
+    else:
+        for name, (text, _) in FORMULAS.items():
+            sample = rows(name, 11, 3)
+            print(f"{name}: {text}\n  mf 3, levels 1..10: {sample}")

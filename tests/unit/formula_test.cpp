@@ -323,6 +323,20 @@ const RowCase kReferenceRows[] = {
 INSTANTIATE_TEST_SUITE_P(Formula, ReferenceRowTest, ::testing::ValuesIn(kReferenceRows),
                          CaseName());
 
+TEST(FormulaReference, HalvesGoUpInEveryRow)
+{
+    // 0.5 L^2 + 2.25 L = (2 L^2 + 9 L) / 4: a half whenever L is 2 mod 4.
+    for (std::int64_t mf = 1; mf <= 3; ++mf) {
+        Budget budget;
+        Evaluator evaluator(must_read(kHalves), budget);
+        for (std::int64_t level = 1; level <= 200; ++level) {
+            const std::int64_t quarters = (2 * level * level + 9 * level) * mf;
+            ASSERT_EQ(row(evaluator, static_cast<std::uint64_t>(level), mf), (quarters + 2) / 4)
+                << "level " << level << ", multiplier " << mf;
+        }
+    }
+}
+
 // ---- Irrational values: decided exactly, or refused ---------------------
 
 TEST(FormulaDecisions, AHairFromAWholeNumberTakesMorePrecision)
