@@ -256,6 +256,35 @@ std::string markers(const std::vector<std::pair<double, double>>& at, const char
     return s + "</g>\n";
 }
 
+// One line through a series' sampled levels, `value(k, level)` at each; a
+// compared one is dashed ("curve compare"). Its exact numbers ride along in
+// `attribute` ("level,value ..."), so anything reading the picture gets the
+// table's values, not pixels.
+template <class Value>
+std::string series_line(const Series& line, bool compared, const std::string& kind,
+                        const char* attribute, const char* colour, const Axis& xs, const Axis& ys,
+                        const Frame& f, Value value)
+{
+    std::string pixels, values;
+    std::vector<std::pair<double, double>> at;
+    for (std::uint64_t k = 0; k < line.points; ++k) {
+        const std::uint64_t level = line.level(k);
+        const std::uint64_t v = value(k, level);
+        if (k > 0) {
+            pixels += ' ';
+            values += ' ';
+        }
+        const double x = x_of(level, xs, f), y = y_of(v, ys, f);
+        pixels += fixed1(x) + "," + fixed1(y);
+        values += std::to_string(level) + "," + std::to_string(v);
+        if (line.points <= kMaxMarkers)
+            at.emplace_back(x, y);
+    }
+    const std::string cls = kind + (compared ? " compare" : "");
+    return polyline(cls.c_str(), pixels, attribute, values, colour, compared) +
+           markers(at, colour, compared);
+}
+
 std::string svg(const Series& main, const Series* other, const Frame& frame,
                 const PlotLabels& labels)
 {
@@ -421,57 +450,18 @@ std::string svg(const Series& main, const Series* other, const Frame& frame,
              escaped(labels.hours_axis) + "</text>\n";
     }
 
-    // The curves, then the hours lines. Their exact numbers ride along in
-    // data-xp and data-hours ("level,value ..."), so anything reading the
-    // picture gets the table's values, not pixels. Past two points per pixel
-    // column each is drawn from a sample, which keeps the shape of a line
-    // that never falls.
-    for (const Series* line : {&main, other}) {
-        if (!line)
-            continue;
-        const bool compared = line == other;
-        std::string pixels, values;
-        std::vector<std::pair<double, double>> at;
-        for (std::uint64_t k = 0; k < line->points; ++k) {
-            const std::uint64_t level = line->level(k);
-            const std::uint64_t xp = line->rows->at(level);
-            if (k > 0) {
-                pixels += ' ';
-                values += ' ';
-            }
-            const double x = x_of(level, xs, f), y = y_of(xp, ys, f);
-            pixels += fixed1(x) + "," + fixed1(y);
-            values += std::to_string(level) + "," + std::to_string(xp);
-            if (line->points <= kMaxMarkers)
-                at.emplace_back(x, y);
-        }
-        s += polyline(compared ? "curve compare" : "curve", pixels, "data-xp", values, kXpColour,
-                      compared);
-        s += markers(at, kXpColour, compared);
-    }
-    for (const Series* line : {&main, other}) {
-        if (!line || !line->has_hours)
-            continue;
-        const bool compared = line == other;
-        std::string pixels, values;
-        std::vector<std::pair<double, double>> at;
-        for (std::uint64_t k = 0; k < line->points; ++k) {
-            const std::uint64_t level = line->level(k);
-            if (k > 0) {
-                pixels += ' ';
-                values += ' ';
-            }
-            const std::uint64_t total = line->hours[static_cast<std::size_t>(k)];
-            const double x = x_of(level, xs, f), y = y_of(total, hs, f);
-            pixels += fixed1(x) + "," + fixed1(y);
-            values += std::to_string(level) + "," + std::to_string(total);
-            if (line->points <= kMaxMarkers)
-                at.emplace_back(x, y);
-        }
-        s += polyline(compared ? "hours compare" : "hours", pixels, "data-hours", values,
-                      kHoursColour, compared);
-        s += markers(at, kHoursColour, compared);
-    }
+    // The curves, then the hours lines. Past two points per pixel column each
+    // is drawn from a sample, which keeps the shape of a line that never falls.
+    for (const Series* line : {&main, other})
+        if (line)
+            s += series_line(*line, line == other, "curve", "data-xp", kXpColour, xs, ys, f,
+                             [&](std::uint64_t, std::uint64_t level) { return line->rows->at(level); });
+    for (const Series* line : {&main, other})
+        if (line && line->has_hours)
+            s += series_line(*line, line == other, "hours", "data-hours", kHoursColour, xs, hs, f,
+                             [&](std::uint64_t k, std::uint64_t) {
+                                 return line->hours[static_cast<std::size_t>(k)];
+                             });
 
     // The closing entry is the cap, not a step of the curve: noted, not drawn.
     const std::uint64_t levels = rows.levels;
