@@ -797,15 +797,19 @@ int write_outputs(const Options& o, const xptable::TableRequest& request, const 
     const bool to_file = o.output && *o.output != "-";
 
     // The earnings are checked whatever the form: a bad one is no less bad
-    // for a form that does not show the hours.
-    if (request.earn) {
+    // for a form that does not show the hours. CSV, JSON and the plot work
+    // them out anyway, and refuse as this would.
+    const xptable::Format format = o.format.value_or(xptable::Format::Pawn);
+    const bool shows_hours =
+        o.plot || (table_wanted && (format == xptable::Format::Csv || format == xptable::Format::Json));
+    if (request.earn && !shows_hours) {
         const xptable::Hours hours = xptable::hours_for(request);
         if (hours.result.status != xptable::TableStatus::Built)
             return report_failure({request}, hours.result);
     }
     std::string table;
     if (table_wanted) {
-        const xptable::TextRequest text_request{request, o.format.value_or(xptable::Format::Pawn),
+        const xptable::TextRequest text_request{request, format,
                                                 name,
                                                 EXPTABLE_VERSION};
         const xptable::TableResult r = xptable::build_text(text_request, table);

@@ -194,14 +194,7 @@ std::uint64_t walked_value(const TableRequest& request, std::uint64_t level)
         level <= static_cast<std::uint64_t>(kFieldMax))
         upto.levels = static_cast<std::int32_t>(level);
     Rows rows(upto);
-    const TableResult r = walk_rows(upto, rows, kTextBudget);
-    if (level < rows.kept.size())
-        return rows.kept[static_cast<std::size_t>(level)];
-    if (r.status == TableStatus::Built && level == rows.levels)
-        return rows.closing;
-    if (r.status == TableStatus::OverLimit && static_cast<std::uint64_t>(r.failed_level) == level)
-        return r.failed_value;
-    return kHuge;
+    return walked_row(rows, walk_rows(upto, rows, kTextBudget), level);
 }
 
 }  // namespace
@@ -382,16 +375,7 @@ TableRows& TableRows::operator=(TableRows&&) noexcept = default;
 std::uint64_t TableRows::operator()(std::uint64_t level) const
 {
     const rows::Rows& rows = held_->rows;
-    if (!rows.in_order)
-        return rows.value(level);
-    if (level < rows.kept.size())
-        return rows.kept[static_cast<std::size_t>(level)];
-    if (result_.status == TableStatus::Built && level == rows.levels)
-        return rows.closing;
-    if (result_.status == TableStatus::OverLimit &&
-        level == static_cast<std::uint64_t>(result_.failed_level))
-        return result_.failed_value;
-    return kHuge;
+    return rows.in_order ? walked_row(rows, result_, level) : rows.value(level);
 }
 
 TableResult build_table(const TableRequest& request, std::string& out, std::uint64_t budget)

@@ -64,6 +64,7 @@ TableResult walk_rows(const TableRequest& request, Rows& rows, std::uint64_t bud
 
     std::vector<std::uint32_t>& kept = rows.kept;
     kept.clear();
+    rows.closing = kHuge;
     std::uint64_t value_bytes = 0;  // each value and its separator
     std::uint64_t before = 0;       // the row before, unrounded and final
     std::uint64_t before_final = 0;
@@ -109,6 +110,18 @@ TableResult walk_rows(const TableRequest& request, Rows& rows, std::uint64_t bud
     rows.digits = value_bytes - levels;
     result.rows_checked = levels + 1;
     return result;
+}
+
+std::uint64_t walked_row(const Rows& rows, const TableResult& walked, std::uint64_t level)
+{
+    if (level < rows.kept.size())
+        return rows.kept[static_cast<std::size_t>(level)];
+    if (level == rows.levels)
+        return rows.closing;
+    if (walked.status == TableStatus::OverLimit &&
+        level == static_cast<std::uint64_t>(walked.failed_level))
+        return walked.failed_value;
+    return kHuge;
 }
 
 }  // namespace rows

@@ -65,7 +65,7 @@ struct Rows {
     // in_order: rows 0 .. levels-1, all within the limit (after a walk that
     // failed, the rows before the one that failed), and the closing row.
     std::vector<std::uint32_t> kept;
-    std::uint64_t closing = 0;
+    std::uint64_t closing = kHuge;  // kHuge until a walk reaches it
 
 private:
     mutable RowEvaluator::Cursor cursor_;
@@ -81,6 +81,10 @@ TableResult check_rows(const TableRequest& request, Rows& rows, std::uint64_t bu
 // pass the budget (TooLarge: every form writes at least each value and a
 // separator).
 TableResult walk_rows(const TableRequest& request, Rows& rows, std::uint64_t budget);
+
+// Row `level` as a walk that ended in `walked` left it: the rows it kept, the
+// closing row, the row it failed at; kHuge past where it went.
+std::uint64_t walked_row(const Rows& rows, const TableResult& walked, std::uint64_t level);
 
 // The Pawn entry lines: a line feed before every 20th entry, "value," for
 // each row, then the closing entry (no brace).
