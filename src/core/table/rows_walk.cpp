@@ -116,12 +116,10 @@ std::uint64_t walked_row(const Rows& rows, const TableResult& walked, std::uint6
 {
     if (level < rows.kept.size())
         return rows.kept[static_cast<std::size_t>(level)];
-    if (level == rows.levels)
-        return rows.closing;
     if (walked.status == TableStatus::OverLimit &&
         level == static_cast<std::uint64_t>(walked.failed_level))
         return walked.failed_value;
-    return kHuge;
+    return level == rows.levels ? rows.closing : kHuge;
 }
 
 }  // namespace rows
