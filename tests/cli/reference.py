@@ -65,9 +65,7 @@ def smallest_significant_above(value, digits):
     significant digits: count up in the unit of the `digits`-th digit."""
     n = value + 1
     unit = 10 ** max(0, len(str(n)) - digits)
-    while n % unit:
-        n += 1 if unit == 1 else unit - n % unit
-    return n
+    return n + (-n) % unit
 
 
 def rows(speed, levels, multiplier, curve="quadratic", exponent=None, growth=None, digits=0):
