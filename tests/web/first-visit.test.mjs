@@ -3,12 +3,11 @@
 // axe-core's accessibility checks on every state these reach.
 import assert from 'node:assert/strict';
 import { readdirSync, readFileSync, rmSync } from 'node:fs';
-import { createServer } from 'node:http';
 import { dirname } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
-  MSG, accessibilityViolations, copied, downloaded, fill, launch, openBlank, openPage, output, pagePath, plotSvg,
-  reference, referenceTable,
+  MSG, accessibilityViolations, copied, downloaded, fill, launch, onStaticHost, openBlank, openPage, output,
+  pagePath, plotSvg, reference, referenceTable,
 } from './harness.mjs';
 
 let browser;
@@ -180,21 +179,13 @@ describe('"Copied" and links', () => {
   }
 
   test('Copy link on a page from a web host just says "Copied"', async () => {
-    const html = readFileSync(pagePath);
-    const server = createServer((req, res) => {
-      res.writeHead(200, { 'Content-Type': 'text/html' });
-      res.end(html);
-    });
-    await new Promise((done) => server.listen(0, '127.0.0.1', done));
-    try {
-      const page = await openPage(browser, { url: `http://127.0.0.1:${server.address().port}/exptable.html`, locale: 'en-US' });
+    await onStaticHost(async (url) => {
+      const page = await openPage(browser, { url, locale: 'en-US' });
       await page.click('#link');
       await page.waitForFunction(() => document.getElementById('copied').textContent !== '');
       assert.equal(await page.textContent('#copied'), 'Copied');
       await page.context().close();
-    } finally {
-      server.close();
-    }
+    });
   });
 });
 

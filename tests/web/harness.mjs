@@ -180,4 +180,21 @@ export async function plotSvg(page) {
   return text;
 }
 
+// Serves the page from a web host on this machine for as long as `use(url)`
+// runs: the page must work there as from a file.
+export async function onStaticHost(use) {
+  const { createServer } = await import('node:http');
+  const html = readFileSync(pagePath);
+  const server = createServer((req, res) => {
+    res.writeHead(200, { 'Content-Type': 'text/html' });
+    res.end(html);
+  });
+  await new Promise((done) => server.listen(0, '127.0.0.1', done));
+  try {
+    return await use(`http://127.0.0.1:${server.address().port}/exptable.html`);
+  } finally {
+    server.close();
+  }
+}
+
 export { execFileSync };

@@ -1,11 +1,9 @@
 // The page against exptable and the window's rules, in Debian's Chromium.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { readFileSync } from 'node:fs';
-import { createServer } from 'node:http';
 import {
-  MSG, copied, lowMemoryUrl, pagePath, downloaded, fill, generate, launch, openBlank, openPage, output, pageUrl,
-  plotSvg, reference, referenceTable,
+  MSG, copied, lowMemoryUrl, downloaded, fill, generate, launch, onStaticHost, openBlank, openPage, output,
+  pageUrl, plotSvg, reference, referenceTable,
 } from './harness.mjs';
 
 let browser;
@@ -361,14 +359,8 @@ test('works offline and asks nothing of the network', async () => {
 });
 
 test('works from a static web host too', async () => {
-  const html = readFileSync(pagePath);
-  const server = createServer((req, res) => {
-    res.writeHead(200, { 'Content-Type': 'text/html' });
-    res.end(html);
-  });
-  await new Promise((done) => server.listen(0, '127.0.0.1', done));
-  try {
-    const page = await openPage(browser, { url: `http://127.0.0.1:${server.address().port}/exptable.html` });
+  await onStaticHost(async (url) => {
+    const page = await openPage(browser, { url });
     const expected = referenceTable('slow', '30', '12').toString('latin1');
     assert.equal(await generate(page, { speed: 'slow', levels: '30', multiplier: '12' }), MSG.ready);
     assert.equal(await output(page), expected);
@@ -376,7 +368,5 @@ test('works from a static web host too', async () => {
     assert.match(await plotSvg(page), /<svg /);
     assert.deepEqual(page.errors, []);
     await page.context().close();
-  } finally {
-    server.close();
-  }
+  });
 });
