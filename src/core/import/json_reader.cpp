@@ -83,6 +83,37 @@ private:
         return false;
     }
 
+    // Items up to `close`, separated by commas, with spaces around them;
+    // `item` reads one. The space before the first is already taken.
+    template <class Item>
+    bool items(char close, std::string_view separators, Item item)
+    {
+        for (;;) {
+            if (!item() || !space())
+                return false;
+            if (take(close))
+                return true;
+            if (!take(','))
+                return unexpected(ImportExpected::Symbols, separators, -1);
+            if (!space())
+                return false;
+        }
+    }
+
+    // "key": and the space after it.
+    bool key(std::string_view& name)
+    {
+        const char* start = p_ + 1;
+        if (!string())
+            return false;
+        name = std::string_view(start, static_cast<std::size_t>(p_ - 1 - start));
+        if (!space())
+            return false;
+        if (!take(':'))
+            return unexpected(ImportExpected::Symbols, ":", -1);
+        return space();
+    }
+
     bool top_object()
     {
         ++p_;  // '{', as the form was told by it
@@ -90,37 +121,19 @@ private:
             return false;
         if (take('}'))
             return true;
-        for (;;) {
-            const char* key_start = p_ + 1;
-            if (!string())
+        return items('}', ",}", [&] {
+            std::string_view name;
+            if (!key(name))
                 return false;
-            const std::string_view key(key_start, static_cast<std::size_t>(p_ - 1 - key_start));
-            if (!space())
-                return false;
-            if (!take(':'))
-                return unexpected(ImportExpected::Symbols, ":", -1);
-            if (!space())
-                return false;
-            if (key == "xp") {
-                if (seen_xp_) {
-                    refuse(result_, ImportStatus::XpTwice, line_);
-                    return false;
-                }
-                seen_xp_ = true;
-                if (!xp())
-                    return false;
-            } else if (!value(1)) {
+            if (name != "xp")
+                return value(1);
+            if (seen_xp_) {
+                refuse(result_, ImportStatus::XpTwice, line_);
                 return false;
             }
-            if (!space())
-                return false;
-            if (take('}'))
-                return true;
-            if (!take(','))
-                return unexpected(ImportExpected::Symbols, ",}", -1);
-            if (!space())
-                return false;
-        }
+            seen_xp_ = true;
+            return xp();
+        });
     }
 
     // The rows: [0,35,...], checked as they come.
@@ -136,7 +149,7 @@ private:
             refuse(result_, ImportStatus::NoValues, line_);
             return false;
         }
-        for (;;) {
+        return items(']', ",]", [&] {
             Number n;
             n.line = line_;
             n.negative = take('-');
@@ -153,15 +166,8 @@ private:
                                   {from, static_cast<std::size_t>(p_ - from)}, false);
                 return false;
             }
-            if (!rows.add(n) || !space())
-                return false;
-            if (take(']'))
-                return rows.finish(line_);
-            if (!take(','))
-                return unexpected(ImportExpected::Symbols, ",]", -1);
-            if (!space())
-                return false;
-        }
+            return rows.add(n);
+        }) && rows.finish(line_);
     }
 
     bool value(int depth)
@@ -188,20 +194,10 @@ private:
             return false;
         if (take('}'))
             return true;
-        for (;;) {
-            if (!string() || !space())
-                return false;
-            if (!take(':'))
-                return unexpected(ImportExpected::Symbols, ":", -1);
-            if (!space() || !value(depth + 1) || !space())
-                return false;
-            if (take('}'))
-                return true;
-            if (!take(','))
-                return unexpected(ImportExpected::Symbols, ",}", -1);
-            if (!space())
-                return false;
-        }
+        return items('}', ",}", [&] {
+            std::string_view name;
+            return key(name) && value(depth + 1);
+        });
     }
 
     bool array(int depth)
@@ -213,16 +209,7 @@ private:
             return false;
         if (take(']'))
             return true;
-        for (;;) {
-            if (!value(depth + 1) || !space())
-                return false;
-            if (take(']'))
-                return true;
-            if (!take(','))
-                return unexpected(ImportExpected::Symbols, ",]", -1);
-            if (!space())
-                return false;
-        }
+        return items(']', ",]", [&] { return value(depth + 1); });
     }
 
     // "...", with JSON's escapes; no control byte inside.
