@@ -2,6 +2,7 @@
 // formula language, asked for in order so its sums carry from row to row.
 #include "table_rows.h"
 
+#include "field_number.h"
 #include "formula.h"
 
 #include <string>
@@ -12,11 +13,6 @@ namespace {
 using formula::Int;
 using formula::Real;
 
-std::string tenths(int value)
-{
-    return std::to_string(value / 10) + "." + std::to_string(value % 10);
-}
-
 // The curve's own shape as a formula, at MF = 1: between chosen ends only
 // its shape matters, so exponential's constant factor and offset are left out.
 std::shared_ptr<const formula::Formula> shape_of(const TableRequest& request)
@@ -25,8 +21,8 @@ std::shared_ptr<const formula::Formula> shape_of(const TableRequest& request)
     switch (request.curve) {
     case Curve::Quadratic: text = "level^2"; break;
     case Curve::Linear: text = "level"; break;
-    case Curve::Power: text = "level^" + tenths(request.exponent); break;
-    case Curve::Exponential: text = "(1 + " + tenths(request.growth) + "/100)^level"; break;
+    case Curve::Power: text = "level^" + tenths_text(request.exponent); break;
+    case Curve::Exponential: text = "(1 + " + tenths_text(request.growth) + "/100)^level"; break;
     case Curve::Formula: return request.formula;
     case Curve::Imported: return nullptr;
     }
