@@ -238,33 +238,39 @@ TableResult measure(const TextRequest& request, Rows& rows, std::uint64_t budget
 // size checked at the end.
 TableResult build_with_hours(const TextRequest& request, std::string& out, std::uint64_t budget)
 {
-    const Hours hours = hours_for(request.table, budget);
-    if (hours.result.status != TableStatus::Built)
-        return hours.result;
-    const TableRows rows(request.table);
-    const std::uint64_t levels = hours.each.size();
-    TableResult result = hours.result;
-    std::string text;
+    Rows rows(request.table);
+    TableResult result = check_rows(request.table, rows, budget);
+    if (result.status != TableStatus::Built)
+        return result;
+    // CSV is one line a level; JSON keeps three lists apart until the end.
+    const bool csv = request.format == Format::Csv;
+    const bool level_0 = rows.levels > 0;  // takes no time
+    std::string text = csv ? std::string("level,xp,hours,total_hours\r\n") +
+                                 (level_0 ? "0,0,0.00,0.00\r\n" : "")
+                           : json_head(request, rows.levels) + (level_0 ? "0," : "");
+    std::string each = level_0 ? "0.00" : "", total = each;
+    const auto size = [&] { return text.size() + each.size() + total.size(); };
     try {
-        if (request.format == Format::Csv) {
-            text = "level,xp,hours,total_hours\r\n";
-            for (std::uint64_t i = 0; i < levels && text.size() <= budget; ++i)
-                text += number(i) + "," + number(rows(i)) + "," + hundredths_text(hours.each[i]) +
-                        "," + hundredths_text(hours.total[i]) + "\r\n";
-        } else {
-            text = json_head(request, levels);
-            for (std::uint64_t i = 0; i < levels && text.size() <= budget; ++i)
-                text += number(rows(i)) + ",";
-            text += std::string(kClosing) + "],\"earn\":" + json_string(request.table.earn_text);
-            const std::vector<std::uint64_t>* columns[] = {&hours.each, &hours.total};
-            const char* keys[] = {",\"hours\":[", "],\"total_hours\":["};
-            for (int c = 0; c < 2; ++c) {
-                text += keys[c];
-                for (std::uint64_t i = 0; i < levels && text.size() <= budget; ++i)
-                    text += (i ? "," : "") + hundredths_text((*columns[c])[i]);
-            }
-            text += "]}\n";
-        }
+        // Past the budget it only goes on to find an earn it must refuse.
+        const TableResult walked = walk_hours(
+            request.table, rows, [&](std::uint64_t level, std::uint64_t e, std::uint64_t t) {
+                if (size() > budget)
+                    return;
+                const std::string xp = number(rows.at(level));
+                if (csv) {
+                    text += number(level) + "," + xp + "," + hundredths_text(e) + "," +
+                            hundredths_text(t) + "\r\n";
+                } else {
+                    text += xp + ",";
+                    each += "," + hundredths_text(e);
+                    total += "," + hundredths_text(t);
+                }
+            });
+        if (walked.status != TableStatus::Built)
+            return walked;
+        if (!csv)
+            text += std::string(kClosing) + "],\"earn\":" + json_string(request.table.earn_text) +
+                    ",\"hours\":[" + each + "],\"total_hours\":[" + total + "]}\n";
     } catch (const std::bad_alloc&) {
         result.status = TableStatus::TooLarge;
         return result;
