@@ -785,8 +785,38 @@ void warn_if_empty(const Options& o, const xptable::TableRequest& request)
             " not what was meant");
 }
 
-int import_table(const std::string& path, const std::string& array, const char* option,
-                 xptable::TableRequest& request, std::string& own_name);
+// Reads a table file for --from or --compare into `request` (rows as
+// imported); 0, or the exit status after saying why not.
+int read_table_file(const std::string& path, const std::string& array, const char* option,
+                    xptable::TableRequest& request, std::string& own_name)
+{
+    std::string text;
+    const exptable::ReadResult read = exptable::read_input(path, xptable::kImportTextMax, option, text);
+    if (!read.ok) {
+        say(read.message);
+        return kUsage;
+    }
+    xptable::ImportResult imported = xptable::import_table(text, array);
+    using xptable::ImportStatus;
+    switch (imported.status) {
+    case ImportStatus::Ok: break;
+    // Readable, but not a table a player can climb.
+    case ImportStatus::FirstNotZero:
+    case ImportStatus::Negative:
+    case ImportStatus::NotRising:
+    case ImportStatus::OverLimit:
+        say(std::string(option) + ": " + xptable::describe(imported, false));
+        return kTableFails;
+    default:
+        say(std::string(option) + ": " + xptable::describe(imported, false));
+        return kUsage;
+    }
+    request = xptable::TableRequest{0, static_cast<std::int32_t>(imported.rows.size()), 0};
+    request.curve = xptable::Curve::Imported;
+    request.imported = std::make_shared<const std::vector<std::uint32_t>>(std::move(imported.rows));
+    own_name = imported.name;
+    return kWritten;
+}
 
 // Builds every text first, so a table that fails writes nothing; then puts
 // each file beside its destination and moves them in only when all are ready.
@@ -823,7 +853,7 @@ int write_outputs(const Options& o, const xptable::TableRequest& request, const 
         bool compare_failed = false;
         if (o.compare) {
             std::string own_name;
-            if (const int status = import_table(*o.compare, "", "--compare", compared, own_name))
+            if (const int status = read_table_file(*o.compare, "", "--compare", compared, own_name))
                 return status;
             compared.earn = request.earn;  // both designs timed alike
             compared.earn_text = request.earn_text;
@@ -852,39 +882,6 @@ int write_outputs(const Options& o, const xptable::TableRequest& request, const 
     if (!(w = exptable::commit_file(table_file)).ok || !(w = exptable::commit_file(plot_file)).ok)
         return give_up(w);
     warn_if_empty(o, request);
-    return kWritten;
-}
-
-// Reads a table file for --from or --compare into `request` (rows as
-// imported); 0, or the exit status after saying why not.
-int import_table(const std::string& path, const std::string& array, const char* option,
-                 xptable::TableRequest& request, std::string& own_name)
-{
-    std::string text;
-    const exptable::ReadResult read = exptable::read_input(path, xptable::kImportTextMax, option, text);
-    if (!read.ok) {
-        say(read.message);
-        return kUsage;
-    }
-    xptable::ImportResult imported = xptable::import_table(text, array);
-    using xptable::ImportStatus;
-    switch (imported.status) {
-    case ImportStatus::Ok: break;
-    // Readable, but not a table a player can climb.
-    case ImportStatus::FirstNotZero:
-    case ImportStatus::Negative:
-    case ImportStatus::NotRising:
-    case ImportStatus::OverLimit:
-        say(std::string(option) + ": " + xptable::describe(imported, false));
-        return kTableFails;
-    default:
-        say(std::string(option) + ": " + xptable::describe(imported, false));
-        return kUsage;
-    }
-    request = xptable::TableRequest{0, static_cast<std::int32_t>(imported.rows.size()), 0};
-    request.curve = xptable::Curve::Imported;
-    request.imported = std::make_shared<const std::vector<std::uint32_t>>(std::move(imported.rows));
-    own_name = imported.name;
     return kWritten;
 }
 
@@ -972,7 +969,7 @@ int run(const std::vector<std::string>& args)
     if (o.from) {
         xptable::TableRequest imported;
         std::string own_name;
-        if (const int status = import_table(*o.from, o.array.value_or(""), "--from", imported, own_name))
+        if (const int status = read_table_file(*o.from, o.array.value_or(""), "--from", imported, own_name))
             return status;
         imported.earn = o.earn;
         imported.earn_text = o.earn_text.value_or("");
