@@ -183,15 +183,20 @@ bool valid_request(const TableRequest& r) noexcept
 
 namespace {
 
+// Whether a table's first rows stay as they are with more levels: not
+// between chosen ends, which depend on the last level, nor imported rows,
+// which are what they are.
+bool rows_keep_with_more_levels(const TableRequest& request) noexcept
+{
+    return request.first == 0 && request.curve != Curve::Imported;
+}
+
 // Row `level` of a table worked out in order: the walk goes as far as that
 // row, or stops where the table fails (the failing row; kHuge past it).
 std::uint64_t walked_value(const TableRequest& request, std::uint64_t level)
 {
     TableRequest upto = request;
-    // A table with chosen ends depends on its last level, and imported rows
-    // are what they are: only the others can stop early.
-    if (request.first == 0 && request.curve != Curve::Imported &&
-        level <= static_cast<std::uint64_t>(kFieldMax))
+    if (rows_keep_with_more_levels(request) && level <= static_cast<std::uint64_t>(kFieldMax))
         upto.levels = static_cast<std::int32_t>(level);
     Rows rows(upto);
     return walked_row(rows, walk_rows(upto, rows, kTextBudget), level);
@@ -212,14 +217,14 @@ std::int64_t max_passing_levels(const TableRequest& request)
         // The walk stops at the first row over the limit (or where the
         // budget runs out: no more levels could be written anyway).
         TableRequest all = request;
-        if (request.first == 0 && request.curve != Curve::Imported)
+        if (rows_keep_with_more_levels(request))
             all.levels = kFieldMax;
         Rows rows(all);
         const TableResult r = walk_rows(all, rows, kTextBudget);
         if (r.status == TableStatus::OverLimit)
             return r.failed_level - 1;
         if (r.status == TableStatus::Built && request.multiplier == 0 &&
-            request.curve != Curve::Imported && request.first == 0)
+            rows_keep_with_more_levels(request))
             return -1;
         return static_cast<std::int64_t>(rows.kept.size());
     }
@@ -290,14 +295,11 @@ TargetResult multiplier_for_target(const TableRequest& request, std::uint64_t ta
     const auto levels = static_cast<std::uint64_t>(request.levels);
     // The final rows of a larger multiplier are never smaller, and its text
     // never shorter: each condition only turns false as the multiplier grows.
-    auto last_row = [&](const Rows& rows) -> std::uint64_t {
-        return rows.in_order ? rows.kept[static_cast<std::size_t>(levels - 1)] : rows.value(levels - 1);
-    };
     auto passes = [&](std::uint64_t m) {
         const TableRequest r = with_multiplier(request, m);
         Rows rows(r);
         return check_rows(r, rows, budget).status == TableStatus::Built &&
-               last_row(rows) <= target;
+               rows.at(levels - 1) <= target;
     };
     const TableRequest one = with_multiplier(request, 1);
     Rows first_rows(one);
@@ -311,8 +313,8 @@ TargetResult multiplier_for_target(const TableRequest& request, std::uint64_t ta
     case TableStatus::Refused: return {TargetStatus::Refused, 0, 0, 0, first};
     case TableStatus::BadRequest: return {TargetStatus::BadRequest};
     }
-    if (last_row(first_rows) > target)
-        return {TargetStatus::BelowFirst, 0, last_row(first_rows)};
+    if (first_rows.at(levels - 1) > target)
+        return {TargetStatus::BelowFirst, 0, first_rows.at(levels - 1)};
     const std::uint64_t m = last_passing(1, static_cast<std::uint64_t>(kFieldMax), passes);
     return {TargetStatus::Found, static_cast<std::int32_t>(m)};
 }
