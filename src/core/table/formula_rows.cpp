@@ -51,7 +51,6 @@ public:
     explicit FormulaSource(const TableRequest& request)
         : shape_(shape_of(request)),
           levels_(static_cast<std::uint64_t>(request.levels)),
-          ends_(request.first != 0),
           first_(request.first),
           last_(request.last),
           mf_(static_cast<std::int64_t>(request.multiplier) * speed_factor(request.speed))
@@ -60,13 +59,14 @@ public:
 
     std::uint64_t next(std::uint64_t level, RowRefusal& refusal) override
     {
-        if (level == 0 || (!ends_ && mf_ == 0))
+        const bool ends = first_ != 0;
+        if (level == 0 || (!ends && mf_ == 0))
             return 0;
         Int row;
         try {
             if (!evaluator_)
                 evaluator_ = std::make_unique<formula::Evaluator>(shape_, budget_);
-            row = ends_ ? between_ends(level) : formula::round_half_up(level, [&](int bits) {
+            row = ends ? between_ends(level) : formula::round_half_up(level, [&](int bits) {
                 return Real(mf_) * evaluator_->value(level, bits);
             });
         } catch (const formula::Refusal& why) {
@@ -114,7 +114,6 @@ private:
 
     std::shared_ptr<const formula::Formula> shape_;
     std::uint64_t levels_;
-    bool ends_;
     std::uint32_t first_, last_;
     std::int64_t mf_;
     formula::Budget budget_;

@@ -14,11 +14,8 @@ namespace {
 class CurveSource final : public OrderedSource {
 public:
     explicit CurveSource(const TableRequest& request) : value_(request) {}
-    std::uint64_t next(std::uint64_t level, RowRefusal&) override
-    {
-        cursor_.next = level;
-        return value_.next_unrounded(cursor_);
-    }
+    // Asked in order, as the cursor counts.
+    std::uint64_t next(std::uint64_t, RowRefusal&) override { return value_.next_unrounded(cursor_); }
 
 private:
     RowEvaluator value_;
