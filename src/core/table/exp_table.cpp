@@ -96,21 +96,6 @@ std::uint64_t text_size(const Rows& rows) noexcept
     return kHeadBytes + decimal_digits(rows.levels + 1) + entry_lines_size(rows) + 1;
 }
 
-// The largest x in [lo, hi] for which `passes` holds, given that it holds
-// for lo and, once false, stays false.
-template <class Passes>
-std::uint64_t last_passing(std::uint64_t lo, std::uint64_t hi, Passes passes)
-{
-    while (lo < hi) {
-        const std::uint64_t mid = lo + (hi - lo + 1) / 2;
-        if (passes(mid))
-            lo = mid;
-        else
-            hi = mid - 1;
-    }
-    return lo;
-}
-
 TableRequest with_multiplier(TableRequest request, std::uint64_t multiplier) noexcept
 {
     request.multiplier = static_cast<std::int32_t>(multiplier);
@@ -275,13 +260,8 @@ std::uint64_t smallest_rising_last(const TableRequest& request)
 
 std::int32_t max_fitting_levels(const TableRequest& request, std::uint64_t budget)
 {
-    // Fewer levels, fewer rows and smaller ones: the size only grows.
-    return static_cast<std::int32_t>(last_passing(
-        0, static_cast<std::uint64_t>(request.levels), [&](std::uint64_t levels) {
-            TableRequest r = request;
-            r.levels = static_cast<std::int32_t>(levels);
-            return check_table(r, budget).status == TableStatus::Built;
-        }));
+    // The window's array is the text the budget is counted on.
+    return max_fitting_text_levels({request}, budget);
 }
 
 TargetResult multiplier_for_target(const TableRequest& request, std::uint64_t target,

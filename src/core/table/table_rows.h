@@ -71,6 +71,21 @@ private:
     mutable RowEvaluator::Cursor cursor_;
 };
 
+// The largest x in [lo, hi] for which `passes` holds, given that it holds
+// for lo and, once false, stays false.
+template <class Passes>
+std::uint64_t last_passing(std::uint64_t lo, std::uint64_t hi, Passes passes)
+{
+    while (lo < hi) {
+        const std::uint64_t mid = lo + (hi - lo + 1) / 2;
+        if (passes(mid))
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return lo;
+}
+
 // check_table's decision; when the table passes, `rows` keeps the digits it
 // worked out (and the rows themselves, where they depend on the rows
 // before), so the writers need not work them out again.

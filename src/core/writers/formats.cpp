@@ -331,16 +331,12 @@ std::int32_t max_fitting_text_levels(const TextRequest& request, std::uint64_t b
 {
     // Fewer levels: fewer rows, none larger, a head no longer; the size only grows.
     TextRequest r = request;
-    std::int64_t lo = 0, hi = request.table.levels < 0 ? 0 : request.table.levels;
-    while (lo < hi) {
-        const std::int64_t mid = lo + (hi - lo + 1) / 2;
-        r.table.levels = static_cast<std::int32_t>(mid);
-        if (check_text(r, budget).status == TableStatus::Built)
-            lo = mid;
-        else
-            hi = mid - 1;
-    }
-    return static_cast<std::int32_t>(lo);
+    return static_cast<std::int32_t>(last_passing(
+        0, static_cast<std::uint64_t>(request.table.levels < 0 ? 0 : request.table.levels),
+        [&](std::uint64_t levels) {
+            r.table.levels = static_cast<std::int32_t>(levels);
+            return check_text(r, budget).status == TableStatus::Built;
+        }));
 }
 
 TableResult build_text(const TextRequest& request, std::string& out, std::uint64_t budget)
