@@ -1,6 +1,7 @@
 // The formula's words, in English and Polish, from texts_pl.h.
 #include "formula.h"
 #include "real_ops.h"
+#include "fill.h"
 #include "texts_pl.h"
 
 #include <initializer_list>
@@ -10,22 +11,6 @@
 namespace xptable::formula {
 
 namespace {
-
-using Fill = std::initializer_list<std::pair<const char*, std::string>>;
-
-std::string fill(std::string text, Fill values)
-{
-    for (const auto& [key, value] : values) {
-        const std::string mark = std::string("{") + key + "}";
-        for (std::size_t at = text.find(mark); at != std::string::npos;
-             at = text.find(mark, at + value.size()))
-            text.replace(at, mark.size(), value);
-    }
-    return text;
-}
-
-// Both languages' lists have the same names: pick one by a flag.
-#define XP_PICK(polish, name) ((polish) ? teksty::utf8::name : teksty::en::name)
 
 const char* expectation(ReadError::Expectation what, bool polish)
 {

@@ -1,6 +1,7 @@
 // Why a table brought in cannot be read, in one line, in Polish or English,
 // from the texts in texts_pl.h.
 #include "import_reader.h"
+#include "fill.h"
 #include "texts_pl.h"
 
 #include <initializer_list>
@@ -9,35 +10,6 @@
 
 namespace xptable {
 namespace {
-
-using Fill = std::initializer_list<std::pair<std::string_view, std::string>>;
-
-// Puts each {key}'s value in, in one pass: a value is never read again for
-// marks (a found "{x}" stays as it was written).
-std::string fill(std::string_view text, Fill values)
-{
-    std::string out;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        bool done = false;
-        if (text[i] == '{') {
-            for (const auto& [key, value] : values) {
-                if (text.compare(i + 1, key.size(), key) == 0 && i + 1 + key.size() < text.size() &&
-                    text[i + 1 + key.size()] == '}') {
-                    out += value;
-                    i += key.size() + 2;
-                    done = true;
-                    break;
-                }
-            }
-        }
-        if (!done)
-            out += text[i++];
-    }
-    return out;
-}
-
-#define XP_PICK(polish, name) ((polish) ? teksty::utf8::name : teksty::en::name)
 
 std::string quoted(const std::string& text) { return "'" + text + "'"; }
 

@@ -8,6 +8,7 @@
 #include "formula.h"
 #include "real_ops.h"
 #include "table_rows.h"
+#include "fill.h"
 #include "texts_pl.h"
 
 #include <initializer_list>
@@ -29,17 +30,6 @@ constexpr unsigned kExactTotalBits = 256;
 
 // A rounding the bounds at this precision do not settle.
 struct Unsettled {};
-
-std::string fill(std::string text, std::initializer_list<std::pair<const char*, std::string>> values)
-{
-    for (const auto& [key, value] : values) {
-        const std::string mark = std::string("{") + key + "}";
-        const std::size_t at = text.find(mark);
-        if (at != std::string::npos)
-            text.replace(at, mark.size(), value);
-    }
-    return text;
-}
 
 // Up to six decimals; "..." when digits are left out or the value is known
 // only within bounds.

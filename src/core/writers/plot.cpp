@@ -3,6 +3,7 @@
 #include "field_number.h"
 #include "hours.h"
 #include "table_rows.h"
+#include "fill.h"
 #include "texts_pl.h"
 
 #include <algorithm>
@@ -77,30 +78,6 @@ const char* speed_label(int speed) noexcept
     case kNormal: return teksty::utf8::kNormal;
     default: return teksty::utf8::kSlow;
     }
-}
-
-// Replaces each {key} of `pattern` with its value.
-std::string fill(std::string_view pattern,
-                 std::initializer_list<std::pair<std::string_view, std::string>> values)
-{
-    std::string out;
-    for (std::size_t k = 0; k < pattern.size();) {
-        bool replaced = false;
-        if (pattern[k] == '{') {
-            for (const auto& [key, value] : values) {
-                if (pattern.compare(k + 1, key.size(), key) == 0 &&
-                    pattern.substr(k + 1 + key.size(), 1) == "}") {
-                    out += value;
-                    k += key.size() + 2;
-                    replaced = true;
-                    break;
-                }
-            }
-        }
-        if (!replaced)
-            out += pattern[k++];
-    }
-    return out;
 }
 
 // Text for SVG content: the labels may come from a page.
