@@ -541,15 +541,10 @@ Error check_combination(const Options& o)
         return std::string("--compare draws a second table on the plot; give --plot FILE.svg too");
     if (o.from) {
         // The rows come from the file: nothing may shape them.
-        const std::pair<bool, const char*> shaping[] = {
-            {o.speed != 0, "--speed"},     {o.levels.has_value(), "--levels"},
-            {o.multiplier.has_value(), "--multiplier"}, {o.target.has_value(), "--target"},
-            {o.curve.has_value(), "--curve"}, {o.exponent.has_value(), "--exponent"},
-            {o.growth.has_value(), "--growth"}, {o.formula_text.has_value(), "--formula"},
-            {o.round.has_value(), "--round"}, {o.first.has_value(), "--first"},
-            {o.last.has_value(), "--last"}};
-        for (const auto& [given, option] : shaping)
-            if (given)
+        for (const char* option : {"--speed", "--levels", "--multiplier", "--target", "--curve",
+                                   "--exponent", "--growth", "--formula", "--round", "--first",
+                                   "--last"})
+            if (find_option(option)->given(o))
                 return std::string(option) + " does not go with --from: the table's rows come from"
                        " the file";
     } else if (Error e = check_shape(o)) {
