@@ -100,6 +100,15 @@ private:
         }
     }
 
+    // After an opening bracket: spaces, then nothing or items up to `close`.
+    template <class Item>
+    bool list(char close, std::string_view separators, Item item)
+    {
+        if (!space())
+            return false;
+        return take(close) || items(close, separators, item);
+    }
+
     // "key": and the space after it.
     bool key(std::string_view& name)
     {
@@ -117,11 +126,7 @@ private:
     bool top_object()
     {
         ++p_;  // '{', as the form was told by it
-        if (!space())
-            return false;
-        if (take('}'))
-            return true;
-        return items('}', ",}", [&] {
+        return list('}', ",}", [&] {
             std::string_view name;
             if (!key(name))
                 return false;
@@ -190,11 +195,7 @@ private:
         if (!deeper(depth))
             return false;
         ++p_;
-        if (!space())
-            return false;
-        if (take('}'))
-            return true;
-        return items('}', ",}", [&] {
+        return list('}', ",}", [&] {
             std::string_view name;
             return key(name) && value(depth + 1);
         });
@@ -205,11 +206,7 @@ private:
         if (!deeper(depth))
             return false;
         ++p_;
-        if (!space())
-            return false;
-        if (take(']'))
-            return true;
-        return items(']', ",]", [&] { return value(depth + 1); });
+        return list(']', ",]", [&] { return value(depth + 1); });
     }
 
     // "...", with JSON's escapes; no control byte inside.
