@@ -75,10 +75,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(static_cast<u128>(levels) * static_cast<u128>(levels) * step <= limit);
         check_text(out, levels, step);
         // The other forms size their text up front too: it must be exact
-        // (AddressSanitizer catches any write past it).
+        // (AddressSanitizer catches any write past it). Each form has its
+        // own size, so a CSV of many zeros may not fit where the array does.
         const auto format = static_cast<xptable::Format>(size > 9 ? data[9] % 4 : 0);
-        std::string other;
+        std::string other = "before";
         const xptable::TableResult f = xptable::build_text({{speed, levels, multiplier}, format}, other, budget);
+        if (f.status == xptable::TableStatus::TooLarge) {
+            check(other == "before" && f.text_size > budget);
+            break;
+        }
         check(f.status == xptable::TableStatus::Built && other.size() == f.text_size);
         if (format == xptable::Format::Include)
             check(other.find(out.substr(out.find('{'))) != std::string::npos);
@@ -93,6 +98,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     case xptable::TableStatus::TooLarge:
         check(out == "before" && r.text_size > budget);
+        break;
+    case xptable::TableStatus::Refused:
+        check(false);  // only rows worked out in order are refused
         break;
     }
 
