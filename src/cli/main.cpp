@@ -825,9 +825,8 @@ int write_outputs(const Options& o, const xptable::TableRequest& request, const 
     // for a form that does not show the hours. CSV, JSON and the plot work
     // them out anyway, and refuse as this would.
     const xptable::Format format = o.format.value_or(xptable::Format::Pawn);
-    const bool shows_hours =
-        o.plot || (table_wanted && (format == xptable::Format::Csv || format == xptable::Format::Json));
-    if (request.earn && !shows_hours) {
+    const bool hours_shown = o.plot || (table_wanted && xptable::shows_hours(format));
+    if (request.earn && !hours_shown) {
         const xptable::Hours hours = xptable::hours_for(request);
         if (hours.result.status != xptable::TableStatus::Built)
             return report_failure({request}, hours.result);

@@ -301,6 +301,8 @@ const char* format_extension(Format format) noexcept { return info(format).exten
 
 bool uses_name(Format format) noexcept { return format == Format::Pawn || format == Format::Include; }
 
+bool shows_hours(Format format) noexcept { return format == Format::Csv || format == Format::Json; }
+
 NameStatus check_array_name(std::string_view name, Format format) noexcept
 {
     if (name.empty())
@@ -341,12 +343,8 @@ std::int32_t max_fitting_text_levels(const TextRequest& request, std::uint64_t b
 
 TableResult build_text(const TextRequest& request, std::string& out, std::uint64_t budget)
 {
-    if (request.table.earn && (request.format == Format::Csv || request.format == Format::Json)) {
-        if (uses_name(request.format) &&
-            check_array_name(request.name, request.format) != NameStatus::Ok)
-            return {TableStatus::BadRequest};
+    if (request.table.earn && shows_hours(request.format))
         return build_with_hours(request, out, budget);
-    }
     Rows rows(request.table);
     const Writer writer = writer_for(request.format);
     std::string text;

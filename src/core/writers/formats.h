@@ -35,6 +35,8 @@ const char* format_extension(Format format) noexcept;
 
 // Whether the form writes the array's name at all (JSON and CSV do not).
 bool uses_name(Format format) noexcept;
+// Whether the form writes the hours of play beside the points (given an earn).
+bool shows_hours(Format format) noexcept;
 
 enum class NameStatus {
     Ok,
