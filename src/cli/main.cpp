@@ -1,14 +1,15 @@
 // exptable: the window program's experience table, from the command line.
-#include "exp_table.h"
-#include "field_number.h"
-#include "formats.h"
-#include "formula.h"
-#include "hours.h"
+#include "table/exp_table.h"
+#include "table/field_number.h"
+#include "writers/formats.h"
+#include "writers/target.h"
+#include "formula/formula.h"
+#include "table/hours.h"
 #include "input.h"
 #include "output.h"
-#include "plot.h"
+#include "writers/plot.h"
 #include "suggest.h"
-#include "table_import.h"
+#include "import/table_import.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -6,14 +6,15 @@
 // Outcomes name their texts (message and detail) by key, with the numbers
 // apart, so the page can show them again in the other language; the core's
 // own sentences come in both languages at once.
-#include "exp_table.h"
-#include "field_number.h"
-#include "formats.h"
-#include "formula.h"
-#include "hours.h"
-#include "plot.h"
-#include "table_import.h"
-#include "texts_pl.h"
+#include "table/exp_table.h"
+#include "table/field_number.h"
+#include "writers/formats.h"
+#include "writers/target.h"
+#include "formula/formula.h"
+#include "table/hours.h"
+#include "writers/plot.h"
+#include "import/table_import.h"
+#include "texts/texts_pl.h"
 
 #include <emscripten/bind.h>
 

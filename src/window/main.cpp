@@ -3,7 +3,7 @@
 
 #include "globals.h"
 #include "table_generation.h"
-#include "texts_pl.h"
+#include "texts/texts_pl.h"
 
 #include <cstring>
 

@@ -1,9 +1,10 @@
 #include "table_generation.h"
 
-#include "exp_table.h"
-#include "field_number.h"
+#include "table/exp_table.h"
+#include "writers/formats.h"
+#include "table/field_number.h"
 #include "globals.h"
-#include "texts_pl.h"
+#include "texts/texts_pl.h"
 
 #include <cstdio>
 #include <new>

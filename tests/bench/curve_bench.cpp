@@ -4,8 +4,9 @@
 // Targets: no curve above 10x linear's cost per row for the same rows; the
 // slowest request within the text budget well under 100 ms; choosing the
 // multiplier for a target no dearer than building the table twice.
-#include "exp_table.h"
-#include "formats.h"
+#include "table/exp_table.h"
+#include "writers/formats.h"
+#include "writers/target.h"
 
 #include <benchmark/benchmark.h>
 

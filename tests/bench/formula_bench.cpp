@@ -4,7 +4,7 @@
 //   build/native/bin/table_bench --benchmark_filter=Formula
 // Targets: a fractional power within 20x the power curve per row; the
 // default budget spent in about a second.
-#include "formula.h"
+#include "formula/formula.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,9 +3,9 @@
 // about 4.3 million levels as a Pawn array, fewer as CSV or JSON), written
 // by build_text and read by import_table. Target: reading at most 3 times
 // the writer's time. Run: table_bench --benchmark_filter=Import
-#include "field_number.h"
-#include "formats.h"
-#include "table_import.h"
+#include "table/field_number.h"
+#include "writers/formats.h"
+#include "import/table_import.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,7 +20,7 @@ TableRequest largest_table(Format format)
 {
     TableRequest t{kFast, kFieldMax, 1};
     t.curve = Curve::Linear;
-    t.levels = max_fitting_levels(t);
+    t.levels = max_fitting_text_levels({t});
     t.levels = max_fitting_text_levels({t, format, "LevelXP"});
     return t;
 }

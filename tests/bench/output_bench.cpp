@@ -1,6 +1,7 @@
 // How fast exptable puts a big table out: building plus writing, as the
 // program does it. Run: build/native/bin/table_bench --benchmark_filter=Cli
-#include "exp_table.h"
+#include "table/exp_table.h"
+#include "writers/formats.h"
 #include "output.h"
 
 #include <benchmark/benchmark.h>

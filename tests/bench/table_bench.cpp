@@ -1,7 +1,7 @@
 // How fast tables are built. Run: build/native/bin/table_bench
-#include "exp_table.h"
-#include "formats.h"
-#include "plot.h"
+#include "table/exp_table.h"
+#include "writers/formats.h"
+#include "writers/plot.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // the text; a formula read is evaluated at a few levels with a small budget
 // and either gives a whole number or a refusal with words in both
 // languages. Rows carried from level to level equal rows worked out afresh.
-#include "formula.h"
+#include "formula/formula.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // Any bytes: the reader must never crash, and what it accepts must be the
 // exact decimal value of the text.
-#include "field_number.h"
+#include "table/field_number.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 // Any request: a built table must parse back to exactly i*i*multiplier*factor
 // per row, with the layout rules; a refused one must name the right row.
 // Other curves: exact sizes and rows that never fall.
-#include "exp_table.h"
-#include "formats.h"
+#include "table/exp_table.h"
+#include "writers/formats.h"
 
 #include <cstdint>
 #include <cstdlib>

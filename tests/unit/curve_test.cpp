@@ -1,8 +1,9 @@
-#include "curve.h"
-#include "exp_table.h"
-#include "field_number.h"
-#include "formats.h"
-#include "plot.h"
+#include "table/curve.h"
+#include "table/exp_table.h"
+#include "table/field_number.h"
+#include "writers/formats.h"
+#include "writers/target.h"
+#include "writers/plot.h"
 
 #include "case_name.h"
 
@@ -321,15 +322,15 @@ TEST(Curves, TheBudgetHoldsForEveryCurve)
     // Linear with multiplier 1 passes the limit for a billion levels; the
     // text budget is what stops it.
     TableRequest r = shaped(kFast, 5000000, 1, Curve::Linear);
-    const TableResult refused = check_table(r);
+    const TableResult refused = check_text({r});
     EXPECT_EQ(refused.status, TableStatus::TooLarge);
     EXPECT_GT(refused.text_size, kTextBudget);
 
-    EXPECT_EQ(max_fitting_levels({kFast, 2147483647, 0}), 16367998);
-    r.levels = max_fitting_levels(r);
-    EXPECT_EQ(check_table(r).status, TableStatus::Built);
+    EXPECT_EQ(max_fitting_text_levels({{kFast, 2147483647, 0}}), 16367998);
+    r.levels = max_fitting_text_levels({r});
+    EXPECT_EQ(check_text({r}).status, TableStatus::Built);
     ++r.levels;
-    EXPECT_EQ(check_table(r).status, TableStatus::TooLarge);
+    EXPECT_EQ(check_text({r}).status, TableStatus::TooLarge);
 }
 
 // ---- Decimal fields ---------------------------------------------------------

@@ -1,4 +1,5 @@
-#include "exp_table.h"
+#include "table/exp_table.h"
+#include "writers/formats.h"
 
 #include "case_name.h"
 
@@ -157,9 +158,9 @@ TEST(TableBudget, DefaultBudgetBoundaryForMultiplierZero)
 {
     // 12 + 8 + 5 header, L/20 + 1 line feeds, 2L for "0,", 11 closing.
     // 16367998 levels: 25 + 818400 + 32735996 + 11 = 33554432, the budget itself.
-    EXPECT_EQ(check_table({kFast, 16367998, 0}).status, TableStatus::Built);
-    EXPECT_EQ(check_table({kFast, 16367998, 0}).text_size, 33554432u);
-    const TableResult over = check_table({kFast, 16367999, 0});
+    EXPECT_EQ(check_text({{kFast, 16367998, 0}}).status, TableStatus::Built);
+    EXPECT_EQ(check_text({{kFast, 16367998, 0}}).text_size, 33554432u);
+    const TableResult over = check_text({{kFast, 16367999, 0}});
     EXPECT_EQ(over.status, TableStatus::TooLarge);
     EXPECT_EQ(over.text_size, 33554434u);
 }
@@ -168,10 +169,10 @@ TEST(TableBudget, SizeOfTheLargestRequestIsExactBeyond32Bits)
 {
     // Header "new LevelXP[2147483648] = {" (27) + 107374183 line feeds
     // + 2 * 2147483647 + 11.
-    const TableResult r = check_table({kFast, 2147483647, 0}, UINT64_MAX);
+    const TableResult r = check_text({{kFast, 2147483647, 0}}, UINT64_MAX);
     EXPECT_EQ(r.status, TableStatus::Built);
     EXPECT_EQ(r.text_size, 4402341515u);
-    EXPECT_EQ(check_table({kFast, 2147483647, 0}).status, TableStatus::TooLarge);
+    EXPECT_EQ(check_text({{kFast, 2147483647, 0}}).status, TableStatus::TooLarge);
 }
 
 TEST(TableRequests, BadRequestsBuildNothing)

@@ -1,5 +1,5 @@
-#include "formats.h"
-#include "pawn_lookup.h"
+#include "writers/formats.h"
+#include "writers/pawn_lookup.h"
 
 #include "case_name.h"
 
@@ -215,7 +215,6 @@ TEST(FormatBudget, DefaultBudgetAtMultiplierZero)
     const TableRequest all{kFast, 2147483647, 0};
     // The window's array: what the core alone says.
     EXPECT_EQ(max_fitting_text_levels({all}), 16367998);
-    EXPECT_EQ(max_fitting_text_levels({all}), max_fitting_levels(all));
     // JSON has no line feeds and fits more; CSV's level numbers fit far fewer
     // (it was once counted as the array, and a 16-million-level CSV took 180 MB).
     EXPECT_GT(max_fitting_text_levels({all, Format::Json}), 16367998);

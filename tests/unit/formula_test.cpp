@@ -2,7 +2,7 @@
 // settle, levels with no value, hostile formulas and carried sums. Expected
 // values were worked out with Python's integers and fractions
 // (tests/cli/formula_reference.py for the published formulas).
-#include "formula.h"
+#include "formula/formula.h"
 
 #include "case_name.h"
 

@@ -1,7 +1,7 @@
 // Hours of play: each level's time and the running total in hundredths,
 // exact. Values worked out with Python's fractions and decimals.
-#include "formula.h"
-#include "hours.h"
+#include "formula/formula.h"
+#include "table/hours.h"
 
 #include "case_name.h"
 

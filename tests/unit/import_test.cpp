@@ -1,6 +1,6 @@
-#include "table_import.h"
+#include "import/table_import.h"
 
-#include "formats.h"
+#include "writers/formats.h"
 
 #include "case_name.h"
 

@@ -1,4 +1,4 @@
-#include "pawn_lookup.h"
+#include "writers/pawn_lookup.h"
 
 #include "case_name.h"
 
@@ -157,7 +157,7 @@ TEST(PawnLookupText, ArrayDeclaredStockSoAnUnusedTableCompiles)
 
 // ---- The same search in C++, over the same rows -------------------------------
 
-constexpr std::int32_t kCap = 1073741824;
+constexpr std::int32_t kLimit = 1073741824;
 constexpr std::int32_t kCellMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kCellMax = std::numeric_limits<std::int32_t>::max();
 
@@ -309,7 +309,7 @@ class PawnLookupSearch : public ::testing::TestWithParam<LookupTable> {};
 std::vector<std::int32_t> probes(const std::vector<std::int32_t>& rows)
 {
     std::vector<std::int32_t> points = {kCellMin, kCellMin + 1, -1000, -1,      0,
-                                        1,        kCap - 1,     kCap,  kCap + 1, kCellMax - 1,
+                                        1,        kLimit - 1,     kLimit,  kLimit + 1, kCellMax - 1,
                                         kCellMax};
     const std::size_t stride = std::max<std::size_t>(rows.size() / 200, 1);
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -326,7 +326,7 @@ TEST_P(PawnLookupSearch, MatchesThePlainDefinitionAtEveryEdge)
 {
     const std::vector<std::int32_t>& rows = GetParam().rows;
     std::vector<std::int32_t> cells = rows;
-    cells.push_back(kCap);
+    cells.push_back(kLimit);
     const int most_steps = ceil_log2(rows.size());
     for (const std::int32_t points : probes(rows)) {
         PawnSearch level_search{cells};
@@ -345,8 +345,8 @@ TEST_P(PawnLookupSearch, ProgressMatchesThePlainDefinition)
 {
     const std::vector<std::int32_t>& rows = GetParam().rows;
     std::vector<std::int32_t> cells = rows;
-    cells.push_back(kCap);
-    for (const std::int32_t scale : {kCellMin, -1, 0, 1, 7, 100, 1000, 65536, kCap, kCellMax}) {
+    cells.push_back(kLimit);
+    for (const std::int32_t scale : {kCellMin, -1, 0, 1, 7, 100, 1000, 65536, kLimit, kCellMax}) {
         for (const std::int32_t points : probes(rows)) {
             PawnSearch search{cells};
             const std::int32_t got = search.progress(points, scale);
@@ -367,7 +367,7 @@ INSTANTIATE_TEST_SUITE_P(
         LookupTable{"SlowFour", squares(4, 35)},
         LookupTable{"MultiplierZero", std::vector<std::int32_t>(50, 0)},
         LookupTable{"RepeatedRows", {0, 0, 5, 5, 5, 9, 9}},
-        LookupTable{"RowAtTheCap", {0, kCap}},
+        LookupTable{"RowAtTheCap", {0, kLimit}},
         LookupTable{"Sixteen", squares(16, 1)},
         LookupTable{"Seventeen", squares(17, 1)},
         LookupTable{"TwentyOne", squares(21, 1)},
@@ -394,14 +394,14 @@ TEST(PawnLookupProgress, WorkedValuesTakeEachWay)
         {{0, 100, 300}, -5, 100, 0, Direct},
         {{0, 3}, 2, 100, 66, Direct},               // rounded down
         {{0, 3}, 1, kCellMax, 715827882, Direct},   // 2^31-1 = 3 * 715827882 + 1
-        {{0, kCap - 1}, kCap - 2, kCellMax, 2147483644, Direct},  // part 1
-        {{0, kCap - 1}, kCap - 2, 100, 99, BitByBit},
-        {{0, kCap - 1}, kCap - 2, kCap - 2, 1073741821, BitByBit},
-        {{0, 1, kCap}, kCap - 2, kCap - 3, 1073741819, BitByBit},  // from row 1
+        {{0, kLimit - 1}, kLimit - 2, kCellMax, 2147483644, Direct},  // part 1
+        {{0, kLimit - 1}, kLimit - 2, 100, 99, BitByBit},
+        {{0, kLimit - 1}, kLimit - 2, kLimit - 2, 1073741821, BitByBit},
+        {{0, 1, kLimit}, kLimit - 2, kLimit - 3, 1073741819, BitByBit},  // from row 1
     };
     for (const Case& c : cases) {
         std::vector<std::int32_t> cells = c.rows;
-        cells.push_back(kCap);
+        cells.push_back(kLimit);
         PawnSearch search{cells};
         const std::int32_t got = search.progress(c.points, c.scale);
         const std::string which = std::to_string(c.points) + " of " + std::to_string(c.rows.back()) +

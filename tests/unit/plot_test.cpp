@@ -1,7 +1,8 @@
-#include "plot.h"
+#include "writers/plot.h"
+#include "writers/formats.h"
 
-#include "formula.h"
-#include "hours.h"
+#include "formula/formula.h"
+#include "table/hours.h"
 
 #include <gtest/gtest.h>
 

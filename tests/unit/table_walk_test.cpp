@@ -1,9 +1,10 @@
 // Tables whose rows depend on the rows before: rounding that keeps levels
 // apart, formulas, chosen ends. Values worked out with Python's integers and
 // fractions (tests/cli/reference.py, tests/cli/formula_reference.py).
-#include "exp_table.h"
-#include "formats.h"
-#include "formula.h"
+#include "table/exp_table.h"
+#include "writers/formats.h"
+#include "writers/target.h"
+#include "formula/formula.h"
 
 #include "case_name.h"
 
@@ -213,9 +214,9 @@ TEST(Walk, TheTargetsMultiplierFitsTheBudget)
     ASSERT_EQ(tight.status, TargetStatus::Found);
     EXPECT_LT(tight.multiplier, free.multiplier);
     r.multiplier = tight.multiplier;
-    EXPECT_EQ(check_table(r, 2u << 20).status, TableStatus::Built);
+    EXPECT_EQ(check_text({r}, 2u << 20).status, TableStatus::Built);
     r.multiplier = tight.multiplier + 1;
-    EXPECT_EQ(check_table(r, 2u << 20).status, TableStatus::TooLarge);
+    EXPECT_EQ(check_text({r}, 2u << 20).status, TableStatus::TooLarge);
 
     r.levels = 1000000;  // even multiplier 1 is too large for 2 MB
     EXPECT_EQ(multiplier_for_target(r, kLimit, 2u << 20).status, TargetStatus::TooLarge);

@@ -1,6 +1,6 @@
-#include "exact_real.h"
+#include "formula/exact_real.h"
 
-#include "real_ops.h"
+#include "formula/real_ops.h"
 
 #include <climits>
 #include <numeric>

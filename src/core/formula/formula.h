@@ -15,7 +15,7 @@
 // refused, as is a fractional exponent whose denominator is over 1000.
 #pragma once
 
-#include "exact_real.h"
+#include "formula/exact_real.h"
 
 #include <cstdint>
 #include <memory>

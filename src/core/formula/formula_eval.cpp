@@ -1,7 +1,7 @@
 // Evaluating a read formula at one level and precision. Values that do not
 // change from row to row (constants, sums carried on) are kept here.
-#include "formula_tree.h"
-#include "real_ops.h"
+#include "formula/formula_tree.h"
+#include "formula/real_ops.h"
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,8 @@
 // The formula's words, in English and Polish, from texts_pl.h.
-#include "formula.h"
-#include "real_ops.h"
-#include "fill.h"
-#include "texts_pl.h"
+#include "formula/formula.h"
+#include "formula/real_ops.h"
+#include "texts/fill.h"
+#include "texts/texts_pl.h"
 
 #include <initializer_list>
 #include <string>

@@ -1,7 +1,7 @@
 // Reading a formula: a hand-written lexer and recursive descent, with every
 // recursion counted against kMaxNesting before it happens.
-#include "formula_tree.h"
-#include "real_ops.h"
+#include "formula/formula_tree.h"
+#include "formula/real_ops.h"
 
 #include <algorithm>
 #include <utility>

@@ -2,7 +2,7 @@
 // * / or comparisons are one node each, so long formulas stay shallow.
 #pragma once
 
-#include "formula.h"
+#include "formula/formula.h"
 
 #include <climits>
 #include <cstdint>

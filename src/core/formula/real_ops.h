@@ -2,7 +2,7 @@
 // min/max/abs, powers, and the integer arithmetic under them.
 #pragma once
 
-#include "exact_real.h"
+#include "formula/exact_real.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // Powers: whole exponents exactly, fractional ones exactly when the base is
 // a perfect power, else as an interval from integer k-th roots.
-#include "formula.h"
-#include "real_ops.h"
+#include "formula/formula.h"
+#include "formula/real_ops.h"
 
 #include <cmath>
 #include <limits>

@@ -1,7 +1,7 @@
 // CSV as exptable writes it (level,xp then one row a level, CRLF) and as a
 // spreadsheet saves it back: LF or CRLF, other columns, quoted fields,
 // blank rows.
-#include "import_reader.h"
+#include "import/import_reader.h"
 
 #include <cstdint>
 

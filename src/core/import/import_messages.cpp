@@ -1,8 +1,8 @@
 // Why a table brought in cannot be read, in one line, in Polish or English,
 // from the texts in texts_pl.h.
-#include "import_reader.h"
-#include "fill.h"
-#include "texts_pl.h"
+#include "import/import_reader.h"
+#include "texts/fill.h"
+#include "texts/texts_pl.h"
 
 #include <initializer_list>
 #include <string>
@@ -93,7 +93,7 @@ std::string what(const ImportResult& r, bool polish)
                      {"previous", r.previous}});
     case S::OverLimit:
         return fill(XP_PICK(polish, kImportPonadLimit),
-                    {{"value", value}, {"limit", std::to_string(import_detail::kCap)}});
+                    {{"value", value}, {"limit", std::to_string(kLimit)}});
     case S::NoXp: return XP_PICK(polish, kImportBrakXp);
     case S::XpTwice: return XP_PICK(polish, kImportXpDwaRazy);
     case S::TooDeep:

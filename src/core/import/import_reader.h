@@ -2,7 +2,8 @@
 // a value as written, and the checks every row goes through as it is read.
 #pragma once
 
-#include "table_import.h"
+#include "import/table_import.h"
+#include "limits/limits.h"
 
 #include <array>
 #include <cstdint>
@@ -67,7 +68,6 @@ struct Number {
     std::uint64_t line = 0;
 };
 
-inline constexpr std::uint64_t kCap = 1073741824;
 inline constexpr std::uint64_t kHugeMagnitude = std::uint64_t{1} << 40;
 
 // Reads `digits` (no sign) as a decimal, or with `hex_ok` a 0x hex, whole
@@ -110,7 +110,7 @@ public:
                 return false;
         }
         ++count_;
-        if (!n.negative && n.magnitude == kCap) {
+        if (!n.negative && n.magnitude == kLimit) {
             held_value_ = n;
             held_ = true;
             return true;

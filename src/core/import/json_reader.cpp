@@ -2,7 +2,7 @@
 // numbers. A small strict reader: any other member must still be good JSON
 // (objects, arrays, strings, numbers, true, false, null), since a file that
 // is not JSON may well hold a wrong table.
-#include "import_reader.h"
+#include "import/import_reader.h"
 
 #include <cstdint>
 

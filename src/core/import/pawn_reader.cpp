@@ -2,7 +2,7 @@
 // one-dimensional array declared with new, static, const or stock (in any
 // order, a tag allowed) and initialised with { ... }. Comments, strings and
 // directives are stepped over, so an array in a comment is no array.
-#include "import_reader.h"
+#include "import/import_reader.h"
 
 #include <cstdint>
 #include <string>

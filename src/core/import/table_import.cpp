@@ -1,6 +1,6 @@
-#include "table_import.h"
+#include "import/table_import.h"
 
-#include "import_reader.h"
+#include "import/import_reader.h"
 
 #include <string>
 
@@ -106,7 +106,7 @@ bool RowChecker::check(const Number& n, std::uint64_t entry)
     ImportStatus why = ImportStatus::Ok;
     if (n.negative && value != 0)
         why = ImportStatus::Negative;
-    else if (value > kCap)
+    else if (value > kLimit)
         why = ImportStatus::OverLimit;
     else if (entry == 0 && value != 0)
         why = ImportStatus::FirstNotZero;

@@ -5,7 +5,7 @@
 // and frexp/ldexp (no platform pow, exp or log, whose last bits differ
 // between C libraries), and whatever its last bits, the decision is exact:
 // every build gives the same numbers.
-#include "curve.h"
+#include "table/curve.h"
 
 #include <boost/multiprecision/cpp_int.hpp>
 

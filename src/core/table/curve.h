@@ -2,7 +2,7 @@
 // per-request constants worked out once.
 #pragma once
 
-#include "exp_table.h"
+#include "table/exp_table.h"
 
 #include <cstdint>
 

@@ -1,9 +1,8 @@
-#include "exp_table.h"
+#include "table/exp_table.h"
 
-#include "curve.h"
-#include "field_number.h"
-#include "formats.h"
-#include "table_rows.h"
+#include "table/curve.h"
+#include "table/field_number.h"
+#include "table/table_rows.h"
 
 #include <algorithm>
 #include <charconv>
@@ -51,30 +50,6 @@ std::uint64_t count_digits(std::uint64_t count) noexcept
     return digits;
 }
 
-std::uint64_t entry_lines_size(const Rows& rows) noexcept
-{
-    return rows.levels / kPerLine + 1   // line feeds before rows 0, 20, 40...
-           + rows.digits                // the values
-           + rows.levels                // their commas
-           + sizeof kClosing - 1;
-}
-
-char* write_entry_lines(char* p, char* end, const Rows& rows)
-{
-    std::uint64_t in_line = 0;
-    for (std::uint64_t i = 0; i < rows.levels; ++i) {
-        if (in_line == 0)
-            *p++ = '\n';
-        if (++in_line == kPerLine)
-            in_line = 0;
-        p = std::to_chars(p, end, rows.at(i)).ptr;
-        *p++ = ',';
-    }
-    if (in_line == 0)
-        *p++ = '\n';
-    return put(p, kClosing);
-}
-
 }  // namespace rows
 
 namespace {
@@ -83,18 +58,8 @@ using namespace rows;
 
 constexpr const char* kSpeedNames[] = {"fast", "normal", "slow"};
 
-// The window's header, "new LevelXP[", size, "] = {": the budget is always
-// counted on it, whatever the form or name asked for.
-constexpr std::uint64_t kHeadBytes = (sizeof "new [" - 1) + kDefaultName.size() + (sizeof "] = {" - 1);
-
 constexpr const char* kCurveNames[] = {"quadratic", "linear", "power", "exponential", "formula",
                                         "imported"};
-
-// Bytes of a passing table.
-std::uint64_t text_size(const Rows& rows) noexcept
-{
-    return kHeadBytes + decimal_digits(rows.levels + 1) + entry_lines_size(rows) + 1;
-}
 
 TableRequest with_multiplier(TableRequest request, std::uint64_t multiplier) noexcept
 {
@@ -258,47 +223,6 @@ std::uint64_t smallest_rising_last(const TableRequest& request)
     return lo;
 }
 
-std::int32_t max_fitting_levels(const TableRequest& request, std::uint64_t budget)
-{
-    // The window's array is the text the budget is counted on.
-    return max_fitting_text_levels({request}, budget);
-}
-
-TargetResult multiplier_for_target(const TableRequest& request, std::uint64_t target,
-                                   std::uint64_t budget)
-{
-    if (!valid_request(with_multiplier(request, 1)) || target < 1 || target > kTargetMax ||
-        request.first != 0 || request.curve == Curve::Imported)
-        return {TargetStatus::BadRequest};
-    if (request.levels < 2)
-        return {TargetStatus::TooFewLevels};
-    const auto levels = static_cast<std::uint64_t>(request.levels);
-    // The final rows of a larger multiplier are never smaller, and its text
-    // never shorter: each condition only turns false as the multiplier grows.
-    auto passes = [&](std::uint64_t m) {
-        const TableRequest r = with_multiplier(request, m);
-        Rows rows(r);
-        return check_rows(r, rows, budget).status == TableStatus::Built &&
-               rows.at(levels - 1) <= target;
-    };
-    const TableRequest one = with_multiplier(request, 1);
-    Rows first_rows(one);
-    const TableResult first = check_rows(one, first_rows, budget);
-    switch (first.status) {
-    case TableStatus::Built: break;
-    case TableStatus::OverLimit:
-        return {TargetStatus::OverLimit, 0, 0, max_passing_levels(one), first};
-    case TableStatus::TooLarge:
-        return {TargetStatus::TooLarge, 0, 0, max_fitting_levels(one, budget), first};
-    case TableStatus::Refused: return {TargetStatus::Refused, 0, 0, 0, first};
-    case TableStatus::BadRequest: return {TargetStatus::BadRequest};
-    }
-    if (first_rows.at(levels - 1) > target)
-        return {TargetStatus::BelowFirst, 0, first_rows.at(levels - 1)};
-    const std::uint64_t m = last_passing(1, static_cast<std::uint64_t>(kFieldMax), passes);
-    return {TargetStatus::Found, static_cast<std::int32_t>(m)};
-}
-
 TableResult check_table(const TableRequest& request, std::uint64_t budget)
 {
     Rows rows(request);
@@ -331,12 +255,7 @@ TableResult rows::check_rows(const TableRequest& request, Rows& rows, std::uint6
     } else {
         rows.digits = value_digits(value, levels);
     }
-    result.text_size = text_size(rows);
     result.rows_checked = levels + 1;
-    if (result.text_size > budget) {
-        result.status = TableStatus::TooLarge;
-        result.rows_checked = 0;
-    }
     return result;
 }
 
@@ -358,11 +277,6 @@ std::uint64_t TableRows::operator()(std::uint64_t level) const
 {
     const rows::Rows& rows = held_->rows;
     return rows.in_order ? walked_row(rows, result_, level) : rows.value(level);
-}
-
-TableResult build_table(const TableRequest& request, std::string& out, std::uint64_t budget)
-{
-    return build_text({request}, out, budget);
 }
 
 void write_trace(std::FILE* stream, int speed, std::uint64_t rows) noexcept

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "limits/limits.h"
+
 namespace xptable {
 
 namespace formula {
@@ -18,16 +20,6 @@ class Formula;  // a formula read by formula::parse (formula/formula.h)
 
 // Speeds as the window's list numbers them (its `tryb`).
 enum Speed : int { kFast = 1, kNormal = 2, kSlow = 3 };
-
-// No row may exceed this; it is also written as every table's closing entry.
-inline constexpr std::uint64_t kLimit = 1073741824;
-
-// The most table text we agree to build: 32 MiB, about 16 million levels at
-// multiplier 0 (every other multiplier hits the limit by level 32769). Any
-// 32-bit process holds such a block, both builds accept the same tables, and
-// the window's output field still shows it in reasonable time (Wine's EDIT
-// control needs about 4 s per MB).
-inline constexpr std::uint64_t kTextBudget = 32u * 1024u * 1024u;
 
 // The shape of the curve. MF is the multiplier times the speed's factor;
 // row i needs, before rounding to significant digits:
@@ -107,7 +99,7 @@ struct TableResult {
     TableStatus status;
     std::int64_t failed_level = -1;   // OverLimit: the first row above the limit
     std::uint64_t failed_value = 0;   // OverLimit: that row's exact value
-    std::uint64_t text_size = 0;      // Built: bytes the text takes; TooLarge: at least this
+    std::uint64_t text_size = 0;      // Built: bytes the text takes; TooLarge: at least this (a writer's)
     std::uint64_t rows_checked = 0;   // rows looked at before the outcome
     RowRefusal refusal;               // Refused
 };
@@ -123,9 +115,12 @@ int speed_factor(int speed) noexcept;
 const char* speed_name(int speed) noexcept;
 int speed_from_name(std::string_view name) noexcept;
 
-// Decides the outcome without building anything, looking at a few dozen
-// rows. Values are exact (no row wraps), so they never decrease and the
-// first row above the limit is the only way a table can fail.
+// Decides whether the rows pass without writing anything, looking at a few
+// dozen rows. Values are exact (no row wraps), so they never decrease and the
+// first row above the limit is the only way a plain curve can fail. Rows
+// worked out in order stop once their values alone pass `budget` (TooLarge:
+// every form writes at least each value and a separator); how large a form's
+// text is, is the writers' to say (writers/formats.h).
 TableResult check_table(const TableRequest& request, std::uint64_t budget = kTextBudget);
 
 // "quadratic", "linear", "power", "exponential" and back.
@@ -172,33 +167,6 @@ std::int32_t max_passing_multiplier(const TableRequest& request);
 // rise).
 std::uint64_t smallest_rising_last(const TableRequest& request);
 
-// The largest level count whose text fits the budget, for a request whose
-// rows pass the limit.
-std::int32_t max_fitting_levels(const TableRequest& request, std::uint64_t budget = kTextBudget);
-
-// Choosing the multiplier for a target: the largest M from 1 to kFieldMax
-// whose table is built (its final rows pass the limit and fit the text
-// budget) and whose last level (row levels - 1) needs at most `target`.
-enum class TargetStatus {
-    Found,
-    TooFewLevels,  // levels below 2: the last level is level 0, always 0 points
-    OverLimit,     // even multiplier 1 breaks the limit with these levels
-    BelowFirst,    // even multiplier 1 needs more than the target at the last level
-    TooLarge,      // even multiplier 1 makes a table over the text budget
-    Refused,       // even multiplier 1 makes a table with a row it cannot have
-    BadRequest,    // the request or the target is out of range
-};
-inline constexpr std::uint64_t kTargetMax = kLimit;
-struct TargetResult {
-    TargetStatus status;
-    std::int32_t multiplier = 0;   // Found: the chosen one
-    std::uint64_t last_xp = 0;     // BelowFirst: the last level's need at multiplier 1
-    std::int64_t most_levels = 0;  // OverLimit, TooLarge: the most levels multiplier 1 allows
-    TableResult first;             // TooLarge, Refused: multiplier 1's outcome
-};
-TargetResult multiplier_for_target(const TableRequest& request, std::uint64_t target,
-                                   std::uint64_t budget = kTextBudget);
-
 // A table's rows worked out once, each the same as row_value gives: the page
 // reads any of them at will. Where rows depend on the rows before, those
 // past the first one that fails read as kHuge.
@@ -216,11 +184,6 @@ private:
     std::unique_ptr<Held> held_;
     TableResult result_;
 };
-
-// Builds the text. `out` is replaced only when the result is Built: after any
-// failure it still holds whatever it held before.
-TableResult build_table(const TableRequest& request, std::string& out,
-                        std::uint64_t budget = kTextBudget);
 
 // The per-row trace: `speed` and a newline, `rows` times, in large writes.
 // Stops quietly at the first failed write (a GUI process may have no stdout).

@@ -1,4 +1,4 @@
-#include "field_number.h"
+#include "table/field_number.h"
 
 namespace xptable {
 

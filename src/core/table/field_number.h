@@ -5,10 +5,9 @@
 #include <string>
 #include <string_view>
 
-namespace xptable {
+#include "limits/limits.h"
 
-// The largest number a field may hold: everything downstream is signed 32-bit.
-inline constexpr std::int32_t kFieldMax = 2147483647;
+namespace xptable {
 
 enum class FieldStatus {
     Ok,

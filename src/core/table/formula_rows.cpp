@@ -1,9 +1,9 @@
 // Rows from a formula, and rows between chosen ends: exact values from the
 // formula language, asked for in order so its sums carry from row to row.
-#include "table_rows.h"
+#include "table/table_rows.h"
 
-#include "field_number.h"
-#include "formula.h"
+#include "table/field_number.h"
+#include "formula/formula.h"
 
 #include <string>
 

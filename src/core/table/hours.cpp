@@ -3,13 +3,13 @@
 // levels grow huge denominators, so the totals are summed as bounds at a
 // fixed precision (exactly, while their denominator stays short), and the
 // whole walk is redone at twice the precision when a rounding is not certain.
-#include "hours.h"
+#include "table/hours.h"
 
-#include "formula.h"
-#include "real_ops.h"
-#include "table_rows.h"
-#include "fill.h"
-#include "texts_pl.h"
+#include "formula/formula.h"
+#include "formula/real_ops.h"
+#include "table/table_rows.h"
+#include "texts/fill.h"
+#include "texts/texts_pl.h"
 
 #include <initializer_list>
 #include <new>

@@ -3,7 +3,7 @@
 // hundredths of an hour.
 #pragma once
 
-#include "exp_table.h"
+#include "table/exp_table.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,7 @@
 // Tables whose rows depend on the rows before them, worked out once, in
 // order: rounding that keeps every level above the one before, formulas
 // whose sums carry from row to row, chosen ends and imported rows.
-#include "table_rows.h"
+#include "table/table_rows.h"
 
 #include <new>
 

@@ -2,17 +2,13 @@
 // sizes, known before anything is written.
 #pragma once
 
-#include "curve.h"
+#include "table/curve.h"
 
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <vector>
 
 namespace xptable::rows {
-
-inline constexpr char kClosing[] = "1073741824";
-inline constexpr std::uint64_t kPerLine = 20;
 
 std::uint64_t decimal_digits(std::uint64_t v) noexcept;
 
@@ -100,22 +96,5 @@ TableResult walk_rows(const TableRequest& request, Rows& rows, std::uint64_t bud
 // Row `level` as a walk that ended in `walked` left it: the rows it kept, the
 // closing row, the row it failed at; kHuge past where it went.
 std::uint64_t walked_row(const Rows& rows, const TableResult& walked, std::uint64_t level);
-
-// The Pawn entry lines: a line feed before every 20th entry, "value," for
-// each row, then the closing entry (no brace).
-std::uint64_t entry_lines_size(const Rows& rows) noexcept;
-char* write_entry_lines(char* p, char* end, const Rows& rows);
-
-inline char* put(char* p, const char* text, std::size_t n) noexcept
-{
-    std::memcpy(p, text, n);
-    return p + n;
-}
-
-template <std::size_t N>
-char* put(char* p, const char (&text)[N]) noexcept
-{
-    return put(p, text, N - 1);
-}
 
 }  // namespace xptable::rows

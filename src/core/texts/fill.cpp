@@ -1,4 +1,4 @@
-#include "fill.h"
+#include "texts/fill.h"
 
 namespace xptable {
 

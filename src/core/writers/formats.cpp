@@ -1,13 +1,15 @@
-#include "formats.h"
+#include "writers/formats.h"
 
-#include "field_number.h"
-#include "hours.h"
-#include "pawn_lookup.h"
-#include "plot.h"
-#include "table_rows.h"
+#include "table/field_number.h"
+#include "table/hours.h"
+#include "writers/pawn_lookup.h"
+#include "writers/plot.h"
+#include "writers/text_rows.h"
+#include "table/table_rows.h"
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <iterator>
 #include <new>
 #include <string>
@@ -57,6 +59,47 @@ bool is_letter(char c) noexcept
 }
 
 bool is_digit(char c) noexcept { return c >= '0' && c <= '9'; }
+
+// The Pawn array's layout: 20 entries a line, then the closing entry.
+constexpr std::uint64_t kPerLine = 20;
+
+char* put(char* p, const char* text, std::size_t n) noexcept
+{
+    std::memcpy(p, text, n);
+    return p + n;
+}
+
+template <std::size_t N>
+char* put(char* p, const char (&text)[N]) noexcept
+{
+    return put(p, text, N - 1);
+}
+
+// The Pawn entry lines: a line feed before every 20th entry, "value," for
+// each row, then the closing entry (no brace).
+std::uint64_t entry_lines_size(const Rows& rows) noexcept
+{
+    return rows.levels / kPerLine + 1   // line feeds before rows 0, 20, 40...
+           + rows.digits                // the values
+           + rows.levels                // their commas
+           + sizeof kLimitText - 1;
+}
+
+char* write_entry_lines(char* p, char* end, const Rows& rows)
+{
+    std::uint64_t in_line = 0;
+    for (std::uint64_t i = 0; i < rows.levels; ++i) {
+        if (in_line == 0)
+            *p++ = '\n';
+        if (++in_line == kPerLine)
+            in_line = 0;
+        p = std::to_chars(p, end, rows.at(i)).ptr;
+        *p++ = ',';
+    }
+    if (in_line == 0)
+        *p++ = '\n';
+    return put(p, kLimitText);
+}
 
 std::string number(std::uint64_t v) { return std::to_string(v); }
 
@@ -152,13 +195,13 @@ std::string json_head(const TextRequest& r, std::uint64_t levels)
         head += ",\"formula\":" + json_string(t.formula_text);
     if (t.round != 0)
         head += ",\"round\":" + number(static_cast<std::uint64_t>(t.round));
-    return head + ",\"limit\":1073741824,\"xp\":[";
+    return head + ",\"limit\":" + kLimitText + ",\"xp\":[";
 }
 
 // "value," for each row, then the closing entry.
 std::uint64_t json_rows_size(const Rows& rows) noexcept
 {
-    return rows.digits + rows.levels + (sizeof kClosing - 1);
+    return rows.digits + rows.levels + (sizeof kLimitText - 1);
 }
 
 char* write_json_rows(char* p, char* end, const Rows& rows)
@@ -167,7 +210,7 @@ char* write_json_rows(char* p, char* end, const Rows& rows)
         p = std::to_chars(p, end, rows.at(i)).ptr;
         *p++ = ',';
     }
-    return put(p, kClosing);
+    return put(p, kLimitText);
 }
 
 // RFC 4180: CRLF after every record. Levels 0..levels-1 only: the closing
@@ -201,15 +244,6 @@ Writer writer_for(Format format) noexcept
     return {pawn_head, entry_lines_size, write_entry_lines, pawn_tail};
 }
 
-// check_rows counts the window's array, which has a line feed every 20
-// entries that JSON lacks: asked with that much room it refuses no form that
-// fits, and the form's own size decides.
-std::uint64_t with_room(std::uint64_t budget) noexcept
-{
-    const std::uint64_t room = budget / kPerLine + 1024;
-    return budget > UINT64_MAX - room ? UINT64_MAX : budget + room;
-}
-
 // The outcome for this form, with its exact size, and the head and tail it
 // then writes.
 TableResult measure(const TextRequest& request, Rows& rows, std::uint64_t budget,
@@ -218,7 +252,7 @@ TableResult measure(const TextRequest& request, Rows& rows, std::uint64_t budget
     if (uses_name(request.format) &&
         check_array_name(request.name, request.format) != NameStatus::Ok)
         return {TableStatus::BadRequest};
-    TableResult result = check_rows(request.table, rows, with_room(budget));
+    TableResult result = check_rows(request.table, rows, budget);
     // A walk that ran out of room stopped early: its size is a lower bound.
     if (result.status != TableStatus::Built &&
         (result.status != TableStatus::TooLarge || rows.in_order))
@@ -269,7 +303,7 @@ TableResult build_with_hours(const TextRequest& request, std::string& out, std::
         if (walked.status != TableStatus::Built)
             return walked;
         if (!csv)
-            text += std::string(kClosing) + "],\"earn\":" + json_string(request.table.earn_text) +
+            text += std::string(kLimitText) + "],\"earn\":" + json_string(request.table.earn_text) +
                     ",\"hours\":[" + each + "],\"total_hours\":[" + total + "]}\n";
     } catch (const std::bad_alloc&) {
         result.status = TableStatus::TooLarge;
@@ -325,6 +359,11 @@ NameStatus check_array_name(std::string_view name, Format format) noexcept
 TableResult check_text(const TextRequest& request, std::uint64_t budget)
 {
     Rows rows(request.table);
+    return check_text(request, rows, budget);
+}
+
+TableResult check_text(const TextRequest& request, Rows& rows, std::uint64_t budget)
+{
     std::string head, tail;
     return measure(request, rows, budget, head, tail);
 }
@@ -368,6 +407,11 @@ TableResult build_text(const TextRequest& request, std::string& out, std::uint64
 
     out.swap(text);
     return result;
+}
+
+TableResult build_table(const TableRequest& request, std::string& out, std::uint64_t budget)
+{
+    return build_text({request}, out, budget);
 }
 
 }  // namespace xptable

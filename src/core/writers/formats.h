@@ -5,7 +5,7 @@
 // rows; the text budget is counted on each form's own text.
 #pragma once
 
-#include "exp_table.h"
+#include "table/exp_table.h"
 
 #include <cstdint>
 #include <optional>
@@ -74,5 +74,9 @@ TableResult check_text(const TextRequest& request, std::uint64_t budget = kTextB
 // the budget, for a request whose rows pass the limit.
 std::int32_t max_fitting_text_levels(const TextRequest& request,
                                      std::uint64_t budget = kTextBudget);
+
+// The window's table: the Pawn array named LevelXP, as build_text writes it.
+TableResult build_table(const TableRequest& request, std::string& out,
+                        std::uint64_t budget = kTextBudget);
 
 }  // namespace xptable

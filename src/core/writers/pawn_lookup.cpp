@@ -1,4 +1,4 @@
-#include "pawn_lookup.h"
+#include "writers/pawn_lookup.h"
 
 namespace xptable {
 

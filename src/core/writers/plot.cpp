@@ -1,10 +1,11 @@
-#include "plot.h"
+#include "writers/plot.h"
+#include "writers/text_rows.h"
 
-#include "field_number.h"
-#include "hours.h"
-#include "table_rows.h"
-#include "fill.h"
-#include "texts_pl.h"
+#include "table/field_number.h"
+#include "table/hours.h"
+#include "table/table_rows.h"
+#include "texts/fill.h"
+#include "texts/texts_pl.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -447,7 +448,7 @@ std::string svg(const Series& main, const Series* other, const Frame& frame,
     // Ends over the plot's right edge, or the picture's on a narrow one.
     const bool fits = static_cast<double>(characters(note)) * 12 * 0.6 <= kLeft + f.plot_width - 4;
     s += "<text class=\"closing\" data-level=\"" + std::to_string(levels) +
-         "\" data-xp=\"1073741824\" x=\"" + (fits ? right : std::to_string(f.width - 4)) +
+         "\" data-xp=\"" + std::string(kLimitText) + "\" x=\"" + (fits ? right : std::to_string(f.width - 4)) +
          "\" y=\"" + std::to_string(f.top - 8) + "\" text-anchor=\"end\" fill=\"#555555\">" +
          escaped(note) + "</text>\n";
     s += "</svg>\n";
@@ -460,7 +461,8 @@ TableResult prepare(Series& series, std::uint64_t points, std::uint64_t budget)
 {
     const TableRequest& request = *series.request;
     Rows& rows = *series.rows;
-    TableResult result = check_rows(request, rows, budget);
+    // The plot refuses what the window's array refuses, its size included.
+    TableResult result = check_text({request}, rows, budget);
     if (result.status != TableStatus::Built)
         return result;
     series.points = std::min(rows.levels, points);

@@ -3,7 +3,7 @@
 // second table, both designs on the same axes.
 #pragma once
 
-#include "exp_table.h"
+#include "table/exp_table.h"
 
 #include <cstdint>
 #include <string>

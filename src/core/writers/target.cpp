@@ -1,0 +1,51 @@
+#include "writers/target.h"
+
+#include "writers/text_rows.h"
+
+namespace xptable {
+namespace {
+
+TableRequest with_multiplier(TableRequest request, std::uint64_t multiplier) noexcept
+{
+    request.multiplier = static_cast<std::int32_t>(multiplier);
+    return request;
+}
+
+}  // namespace
+
+TargetResult multiplier_for_target(const TableRequest& request, std::uint64_t target,
+                                   std::uint64_t budget)
+{
+    if (!valid_request(with_multiplier(request, 1)) || target < 1 || target > kTargetMax ||
+        request.first != 0 || request.curve == Curve::Imported)
+        return {TargetStatus::BadRequest};
+    if (request.levels < 2)
+        return {TargetStatus::TooFewLevels};
+    const auto levels = static_cast<std::uint64_t>(request.levels);
+    // The final rows of a larger multiplier are never smaller, and its text
+    // never shorter: each condition only turns false as the multiplier grows.
+    auto passes = [&](std::uint64_t m) {
+        const TableRequest r = with_multiplier(request, m);
+        rows::Rows rows(r);
+        return check_text({r}, rows, budget).status == TableStatus::Built &&
+               rows.at(levels - 1) <= target;
+    };
+    const TableRequest one = with_multiplier(request, 1);
+    rows::Rows first_rows(one);
+    const TableResult first = check_text({one}, first_rows, budget);
+    switch (first.status) {
+    case TableStatus::Built: break;
+    case TableStatus::OverLimit:
+        return {TargetStatus::OverLimit, 0, 0, max_passing_levels(one), first};
+    case TableStatus::TooLarge:
+        return {TargetStatus::TooLarge, 0, 0, max_fitting_text_levels({one}, budget), first};
+    case TableStatus::Refused: return {TargetStatus::Refused, 0, 0, 0, first};
+    case TableStatus::BadRequest: return {TargetStatus::BadRequest};
+    }
+    if (first_rows.at(levels - 1) > target)
+        return {TargetStatus::BelowFirst, 0, first_rows.at(levels - 1)};
+    const std::uint64_t m = rows::last_passing(1, static_cast<std::uint64_t>(kFieldMax), passes);
+    return {TargetStatus::Found, static_cast<std::int32_t>(m)};
+}
+
+}  // namespace xptable
