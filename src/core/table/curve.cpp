@@ -227,27 +227,30 @@ std::uint64_t round_significant(std::uint64_t value, int digits) noexcept
     return rounded > kValueCap ? kHuge : rounded;
 }
 
-RowEvaluator::RowEvaluator(const TableRequest& request) noexcept
-    : curve_(request.curve),
-      mf_(static_cast<std::uint64_t>(request.multiplier < 0 ? 0 : request.multiplier) *
-          static_cast<std::uint64_t>(speed_factor(request.speed))),
-      round_(request.round),
-      closed_form_((request.curve == Curve::Quadratic || request.curve == Curve::Linear) &&
-                   request.round == 0 && request.first == 0)
+RowEvaluator::RowEvaluator(const TableRequest& request) noexcept : round_(request.round)
 {
-    if (curve_ == Curve::Power) {
-        exponent_ = request.exponent / 10.0;
+    // Only a scaled shape is worked out here; the other sources are walked
+    // in order (rows_depend_on_earlier), and read as 0 by this.
+    const Scaled* s = scaled(request);
+    if (!s)
+        return;
+    curve_ = curve_of(s->shape);
+    mf_ = static_cast<std::uint64_t>(s->multiplier < 0 ? 0 : s->multiplier) *
+          static_cast<std::uint64_t>(speed_factor(s->speed));
+    closed_form_ = (curve_ == Curve::Quadratic || curve_ == Curve::Linear) && round_ == 0;
+    if (const auto* power = std::get_if<shape::Power>(&s->shape)) {
+        exponent_ = power->exponent / 10.0;
         double b = 1;
         for (int k = 0; k < 9; ++k) {
             binomial_[k] = b;
             b = b * (exponent_ - k) / (k + 1);
         }
-        const auto t = static_cast<std::uint64_t>(request.exponent);
+        const auto t = static_cast<std::uint64_t>(power->exponent);
         const std::uint64_t g = gcd(t, 10);
         p_ = t / g;
         q_ = 10 / g;
-    } else if (curve_ == Curve::Exponential) {
-        const auto k = static_cast<std::uint64_t>(request.growth);
+    } else if (const auto* exponential = std::get_if<shape::Exponential>(&s->shape)) {
+        const auto k = static_cast<std::uint64_t>(exponential->growth);
         const std::uint64_t g = gcd(1000 + k, 1000);
         u_ = (1000 + k) / g;
         v_ = 1000 / g;
@@ -272,8 +275,7 @@ std::uint64_t RowEvaluator::curve_value(std::uint64_t level) const
     case Curve::Linear: return capped_product(level, mf_);
     case Curve::Power: return power_value(level);
     case Curve::Exponential: return exponential_value(level);
-    case Curve::Formula:
-    case Curve::Imported: break;  // worked out in order (rows_walk.cpp)
+    case Curve::Formula: break;  // worked out in order (rows_walk.cpp)
     }
     return kHuge;
 }

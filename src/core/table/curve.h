@@ -50,10 +50,10 @@ private:
     bool power_at_least(std::uint64_t level, std::uint64_t half_twice) const;
     bool exponential_at_least(std::uint64_t level, std::uint64_t half_twice) const;
 
-    Curve curve_;
-    std::uint64_t mf_;
+    Curve curve_ = Curve::Quadratic;
+    std::uint64_t mf_ = 0;
     int round_;
-    bool closed_form_;
+    bool closed_form_ = false;
     // Power: P = p / q in lowest terms.
     std::uint64_t p_ = 1, q_ = 1;
     double exponent_ = 1;

@@ -58,16 +58,16 @@ using namespace rows;
 
 constexpr const char* kSpeedNames[] = {"fast", "normal", "slow"};
 
-constexpr const char* kCurveNames[] = {"quadratic", "linear", "power", "exponential", "formula",
-                                        "imported"};
+constexpr const char* kCurveNames[] = {"quadratic", "linear", "power", "exponential", "formula"};
+
+}  // namespace
 
 TableRequest with_multiplier(TableRequest request, std::uint64_t multiplier) noexcept
 {
-    request.multiplier = static_cast<std::int32_t>(multiplier);
+    if (auto* s = std::get_if<Scaled>(&request.source))
+        s->multiplier = static_cast<std::int32_t>(multiplier);
     return request;
 }
-
-}  // namespace
 
 int speed_factor(int speed) noexcept
 {
@@ -100,35 +100,79 @@ const char* curve_name(Curve curve) noexcept
 
 std::optional<Curve> curve_from_name(std::string_view name) noexcept
 {
-    // "imported" names where rows came from, not a curve to choose.
-    for (std::size_t k = 0; k < static_cast<std::size_t>(Curve::Imported); ++k)
+    for (std::size_t k = 0; k < std::size(kCurveNames); ++k)
         if (name == kCurveNames[k])
             return static_cast<Curve>(k);
     return std::nullopt;
 }
 
-bool valid_request(const TableRequest& r) noexcept
+Curve curve_of(const Shape& shape) noexcept { return static_cast<Curve>(shape.index()); }
+
+const Shape* shape_of(const TableRequest& request) noexcept
 {
-    if (r.levels < 0 || r.round < 0 || r.round > kRoundMax)
-        return false;
-    if (r.curve == Curve::Imported)
-        return r.imported && r.imported->size() == static_cast<std::size_t>(r.levels);
-    // Chosen ends take the place of the speed and the multiplier.
-    if (r.first != 0 || r.last != 0) {
-        if (r.first < 1 || r.first >= r.last || r.last > kLimit || r.levels < 3)
-            return false;
-    } else if (speed_factor(r.speed) == 0 || r.multiplier < 0) {
-        return false;
+    if (const Scaled* s = scaled(request))
+        return &s->shape;
+    if (const Between* b = between(request))
+        return &b->shape;
+    return nullptr;
+}
+
+namespace {
+
+std::optional<FieldProblem> check_shape(const Shape& shape) noexcept
+{
+    if (const auto* p = std::get_if<shape::Power>(&shape)) {
+        if (p->exponent < kExponentMin || p->exponent > kExponentMax)
+            return FieldProblem{Field::Exponent, kExponentMin, kExponentMax};
+    } else if (const auto* e = std::get_if<shape::Exponential>(&shape)) {
+        if (e->growth < kGrowthMin || e->growth > kGrowthMax)
+            return FieldProblem{Field::Growth, kGrowthMin, kGrowthMax};
+    } else if (const auto* f = std::get_if<shape::Formula>(&shape)) {
+        if (!f->expression.parsed)
+            return FieldProblem{Field::Formula};
     }
-    switch (r.curve) {
-    case Curve::Quadratic:
-    case Curve::Linear: return true;
-    case Curve::Power: return r.exponent >= kExponentMin && r.exponent <= kExponentMax;
-    case Curve::Exponential: return r.growth >= kGrowthMin && r.growth <= kGrowthMax;
-    case Curve::Formula: return r.formula != nullptr;
-    case Curve::Imported: break;
+    return std::nullopt;
+}
+
+struct SourceCheck {
+    const TableRequest& r;
+    std::optional<FieldProblem> operator()(const Scaled& s) const noexcept
+    {
+        if (speed_factor(s.speed) == 0)
+            return FieldProblem{Field::Speed, kFast, kSlow};
+        if (s.multiplier < 0)
+            return FieldProblem{Field::Multiplier, 0, kFieldMax};
+        return check_shape(s.shape);
     }
-    return false;
+    std::optional<FieldProblem> operator()(const Between& b) const noexcept
+    {
+        const auto limit = static_cast<std::int64_t>(kLimit);
+        if (b.first < 1 || b.first >= kLimit)
+            return FieldProblem{Field::First, 1, limit - 1};
+        if (b.last <= b.first || b.last > kLimit)
+            return FieldProblem{Field::Last, std::int64_t{b.first} + 1, limit};
+        // Level 1 and the last level must be two levels.
+        if (r.levels < 3)
+            return FieldProblem{Field::Levels, 3, kFieldMax};
+        return check_shape(b.shape);
+    }
+    std::optional<FieldProblem> operator()(const Imported& i) const noexcept
+    {
+        if (!i.rows || i.rows->size() != static_cast<std::size_t>(r.levels))
+            return FieldProblem{Field::Rows};
+        return std::nullopt;
+    }
+};
+
+}  // namespace
+
+std::optional<FieldProblem> check_request(const TableRequest& r) noexcept
+{
+    if (r.levels < 0)
+        return FieldProblem{Field::Levels, 0, kFieldMax};
+    if (r.round < 0 || r.round > kRoundMax)
+        return FieldProblem{Field::Round, 0, kRoundMax};
+    return std::visit(SourceCheck{r}, r.source);
 }
 
 namespace {
@@ -138,7 +182,7 @@ namespace {
 // which are what they are.
 bool rows_keep_with_more_levels(const TableRequest& request) noexcept
 {
-    return request.first == 0 && request.curve != Curve::Imported;
+    return scaled(request) != nullptr;
 }
 
 // Row `level` of a table worked out in order: the walk goes as far as that
@@ -173,8 +217,8 @@ std::int64_t max_passing_levels(const TableRequest& request)
         const TableResult r = walk_rows(all, rows, kTextBudget);
         if (r.status == TableStatus::OverLimit)
             return r.failed_level - 1;
-        if (r.status == TableStatus::Built && request.multiplier == 0 &&
-            rows_keep_with_more_levels(request))
+        const Scaled* s = scaled(request);
+        if (r.status == TableStatus::Built && s && s->multiplier == 0)
             return -1;
         return static_cast<std::int64_t>(rows.kept.size());
     }
@@ -203,16 +247,18 @@ std::uint64_t smallest_rising_last(const TableRequest& request)
 {
     auto rises = [&](std::uint64_t last) {
         TableRequest r = request;
-        r.last = static_cast<std::uint32_t>(last);
+        if (auto* b = std::get_if<Between>(&r.source))
+            b->last = static_cast<std::uint32_t>(last);
         const TableResult result = check_table(r, kHuge);
         return !(result.status == TableStatus::Refused &&
                  (result.refusal.kind == RowRefusal::NotRising ||
                   result.refusal.kind == RowRefusal::Negative));
     };
-    if (request.first == 0 || !rises(kLimit))
+    const Between* ends = between(request);
+    if (!ends || !rises(kLimit))
         return 0;
     // A wider span only spreads the rows further apart.
-    std::uint64_t lo = std::max<std::uint64_t>(request.last, request.first + 1), hi = kLimit;
+    std::uint64_t lo = std::max<std::uint64_t>(ends->last, ends->first + 1), hi = kLimit;
     while (lo < hi) {
         const std::uint64_t mid = lo + (hi - lo) / 2;
         if (rises(mid))
@@ -231,7 +277,7 @@ TableResult check_table(const TableRequest& request, std::uint64_t budget)
 
 TableResult rows::check_rows(const TableRequest& request, Rows& rows, std::uint64_t budget)
 {
-    if (!valid_request(request))
+    if (check_request(request))
         return {TableStatus::BadRequest};
 
     const std::uint64_t levels = rows.levels;

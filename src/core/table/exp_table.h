@@ -11,63 +11,9 @@
 #include <vector>
 
 #include "limits/limits.h"
+#include "table/request.h"
 
 namespace xptable {
-
-namespace formula {
-class Formula;  // a formula read by formula::parse (formula/formula.h)
-}
-
-// Speeds as the window's list numbers them (its `tryb`).
-enum Speed : int { kFast = 1, kNormal = 2, kSlow = 3 };
-
-// The shape of the curve. MF is the multiplier times the speed's factor;
-// row i needs, before rounding to significant digits:
-enum class Curve {
-    Quadratic,    // i * i * MF (the window's table)
-    Linear,       // i * MF
-    Power,        // MF * i^P, rounded half up
-    Exponential,  // MF * ((1 + G/100)^i - 1) / (G/100), rounded half up
-    Formula,      // MF * the formula at level = i, rounded half up
-    Imported,     // the rows of a table brought in (TableRequest::imported)
-};
-
-// Decimal parameters are held in tenths: exponent 25 is P = 2.5, growth 105
-// is G = 10.5 %.
-inline constexpr int kExponentMin = 10;
-inline constexpr int kExponentMax = 40;
-inline constexpr int kGrowthMin = 10;
-inline constexpr int kGrowthMax = 1000;
-inline constexpr int kRoundMax = 9;
-
-// One request flows unchanged to every writer and the plot.
-struct TableRequest {
-    int speed;                // kFast, kNormal or kSlow
-    std::int32_t levels;      // 0..kFieldMax; the table has levels + 1 rows
-    std::int32_t multiplier;  // 0..kFieldMax
-    Curve curve = Curve::Quadratic;
-    int exponent = 20;        // Power: P in tenths, kExponentMin..kExponentMax
-    int growth = 100;         // Exponential: G in tenths of a percent, kGrowthMin..kGrowthMax
-    int round = 0;            // 1..kRoundMax significant digits; 0 keeps every digit
-    // Formula: the expression read from formula_text, which is kept as given
-    // for the JSON form, the include's first line and the plot's title.
-    std::shared_ptr<const formula::Formula> formula;
-    std::string formula_text;
-    // The ends chosen instead of a speed and multiplier: level 1 needs `first`
-    // and level levels - 1 needs `last`, the curve's shape between them.
-    // 0 and 0: not used.
-    std::uint32_t first = 0;
-    std::uint32_t last = 0;
-    // Points a player earns per hour at a level, for the hours it takes; none
-    // when null.
-    std::shared_ptr<const formula::Formula> earn;
-    std::string earn_text;
-    // Imported: rows 0..levels-1 as read (entry 0 is 0), and the array's own
-    // name when it had one.
-    std::shared_ptr<const std::vector<std::uint32_t>> imported;
-    // The Pawn array's text ends in "};" instead of the window's "}".
-    bool semicolon = false;
-};
 
 enum class TableStatus {
     Built,       // the text is complete
@@ -123,12 +69,9 @@ int speed_from_name(std::string_view name) noexcept;
 // text is, is the writers' to say (writers/formats.h).
 TableResult check_table(const TableRequest& request, std::uint64_t budget = kTextBudget);
 
-// "quadratic", "linear", "power", "exponential" and back.
+// "quadratic", "linear", "power", "exponential", "formula" and back.
 const char* curve_name(Curve curve) noexcept;
 std::optional<Curve> curve_from_name(std::string_view name) noexcept;
-
-// Whether the request's speed, numbers and curve parameters are in range.
-bool valid_request(const TableRequest& request) noexcept;
 
 // Whether a row can depend on the rows before it: rounding to significant
 // digits keeps every level above the one before, a formula's sums carry from
@@ -157,6 +100,8 @@ std::uint64_t row_value(const TableRequest& request, std::uint64_t level);
 // The largest level count that passes the limit, or -1 when any count does
 // (multiplier 0). The text budget is not considered.
 std::int64_t max_passing_levels(const TableRequest& request);
+// The same table with another multiplier (a scaled shape's; others as they are).
+TableRequest with_multiplier(TableRequest request, std::uint64_t multiplier) noexcept;
 // The largest multiplier (0..kFieldMax) whose table passes the limit with
 // the request's levels. The text budget is not considered.
 std::int32_t max_passing_multiplier(const TableRequest& request);

@@ -15,19 +15,40 @@ using formula::Real;
 
 // The curve's own shape as a formula, at MF = 1: between chosen ends only
 // its shape matters, so exponential's constant factor and offset are left out.
-std::shared_ptr<const formula::Formula> shape_of(const TableRequest& request)
-{
-    std::string text;
-    switch (request.curve) {
-    case Curve::Quadratic: text = "level^2"; break;
-    case Curve::Linear: text = "level"; break;
-    case Curve::Power: text = "level^" + tenths_text(request.exponent); break;
-    case Curve::Exponential: text = "(1 + " + tenths_text(request.growth) + "/100)^level"; break;
-    case Curve::Formula: return request.formula;
-    case Curve::Imported: return nullptr;
+struct ShapeFormula {
+    std::shared_ptr<const formula::Formula> operator()(const shape::Quadratic&) const { return read("level^2"); }
+    std::shared_ptr<const formula::Formula> operator()(const shape::Linear&) const { return read("level"); }
+    std::shared_ptr<const formula::Formula> operator()(const shape::Power& p) const
+    {
+        return read("level^" + tenths_text(p.exponent));
     }
-    formula::ReadError error;
-    return formula::read(text, error);
+    std::shared_ptr<const formula::Formula> operator()(const shape::Exponential& e) const
+    {
+        return read("(1 + " + tenths_text(e.growth) + "/100)^level");
+    }
+    std::shared_ptr<const formula::Formula> operator()(const shape::Formula& f) const
+    {
+        return f.expression.parsed;
+    }
+
+    static std::shared_ptr<const formula::Formula> read(const std::string& text)
+    {
+        formula::ReadError error;
+        return formula::read(text, error);
+    }
+};
+
+std::shared_ptr<const formula::Formula> shape_formula(const TableRequest& request)
+{
+    const Shape* shape = shape_of(request);
+    return shape ? std::visit(ShapeFormula{}, *shape) : nullptr;
+}
+
+// MF of a scaled shape; 0 between chosen ends, which have none.
+std::int64_t scale_of(const TableRequest& request)
+{
+    const Scaled* s = scaled(request);
+    return s ? static_cast<std::int64_t>(s->multiplier) * speed_factor(s->speed) : 0;
 }
 
 std::uint64_t capped(const Int& v)
@@ -49,24 +70,24 @@ void refuse(RowRefusal& refusal, const formula::Refusal& why)
 class FormulaSource final : public OrderedSource {
 public:
     explicit FormulaSource(const TableRequest& request)
-        : shape_(shape_of(request)),
+        : shape_(shape_formula(request)),
           levels_(static_cast<std::uint64_t>(request.levels)),
-          first_(request.first),
-          last_(request.last),
-          mf_(static_cast<std::int64_t>(request.multiplier) * speed_factor(request.speed))
+          ends_(between(request) != nullptr),
+          first_(ends_ ? between(request)->first : 0),
+          last_(between(request) ? between(request)->last : 0),
+          mf_(scale_of(request))
     {
     }
 
     std::uint64_t next(std::uint64_t level, RowRefusal& refusal) override
     {
-        const bool ends = first_ != 0;
-        if (level == 0 || (!ends && mf_ == 0))
+        if (level == 0 || (!ends_ && mf_ == 0))
             return 0;
         Int row;
         try {
             if (!evaluator_)
                 evaluator_ = std::make_unique<formula::Evaluator>(shape_, budget_);
-            row = ends ? between_ends(level) : formula::round_half_up(level, [&](int bits) {
+            row = ends_ ? between_ends(level) : formula::round_half_up(level, [&](int bits) {
                 return Real(mf_) * evaluator_->value(level, bits);
             });
         } catch (const formula::Refusal& why) {
@@ -114,6 +135,7 @@ private:
 
     std::shared_ptr<const formula::Formula> shape_;
     std::uint64_t levels_;
+    bool ends_;
     std::uint32_t first_, last_;
     std::int64_t mf_;
     formula::Budget budget_;

@@ -103,8 +103,8 @@ Wide quotient(std::uint64_t n, std::uint64_t p, bool& exact)
 class Walk {
 public:
     Walk(const TableRequest& request, const rows::Rows& rows, const HoursSink& sink)
-        : earn_(request.earn),
-          varies_(formula::uses_level(*request.earn)),
+        : earn_(request.earn->parsed),
+          varies_(formula::uses_level(*request.earn->parsed)),
           rows_(rows),
           sink_(sink),
           most_(Int(kMostHours) * 100)

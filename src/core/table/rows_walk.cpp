@@ -45,9 +45,9 @@ std::unique_ptr<OrderedSource> formula_source(const TableRequest& request);  // 
 
 std::unique_ptr<OrderedSource> ordered_source(const TableRequest& request)
 {
-    if (request.curve == Curve::Imported)
-        return std::make_unique<ImportedSource>(request.imported);
-    if (request.curve == Curve::Formula || request.first != 0)
+    if (const Imported* rows = imported(request))
+        return std::make_unique<ImportedSource>(rows->rows);
+    if (between(request) || std::holds_alternative<shape::Formula>(*shape_of(request)))
         return formula_source(request);
     return std::make_unique<CurveSource>(request);
 }
@@ -55,7 +55,7 @@ std::unique_ptr<OrderedSource> ordered_source(const TableRequest& request)
 TableResult walk_rows(const TableRequest& request, Rows& rows, std::uint64_t budget)
 {
     const std::uint64_t levels = rows.levels;
-    const int digits = request.curve == Curve::Imported ? 0 : request.round;
+    const int digits = imported(request) ? 0 : request.round;
     TableResult result{TableStatus::Built};
     std::unique_ptr<OrderedSource> source = ordered_source(request);
 
@@ -123,10 +123,11 @@ std::uint64_t walked_row(const Rows& rows, const TableResult& walked, std::uint6
 
 bool rows_depend_on_earlier(const TableRequest& request) noexcept
 {
-    if (request.curve == Curve::Imported || request.curve == Curve::Formula || request.first != 0)
+    const Scaled* s = scaled(request);
+    if (!s || std::holds_alternative<shape::Formula>(s->shape))
         return true;
     // Without a multiplier every row is 0, rounded or not.
-    return request.round != 0 && request.multiplier != 0;
+    return request.round != 0 && s->multiplier != 0;
 }
 
 std::uint64_t next_significant(std::uint64_t above, int digits) noexcept

@@ -123,15 +123,15 @@ std::string include_head(const TextRequest& r, std::uint64_t levels)
     const TableRequest& t = r.table;
     const std::string shape = shape_words(t);
     std::string head = "// " + name + ": experience per level, ";
-    if (t.curve == Curve::Imported)
+    if (imported(t))
         head += shape + ", levels " + number(levels);
-    else if (t.first != 0)  // chosen ends: no speed or multiplier made it
-        head += "curve " + shape + ", from " + number(t.first) + " at level 1 to " +
-                number(t.last) + " at level " + number(levels - 1) + ", levels " + number(levels);
+    else if (const Between* ends = between(t))  // no speed or multiplier made it
+        head += "curve " + shape + ", from " + number(ends->first) + " at level 1 to " +
+                number(ends->last) + " at level " + number(levels - 1) + ", levels " + number(levels);
     else
-        head += "speed " + std::string(speed_name(t.speed)) +
+        head += "speed " + std::string(speed_name(scaled(t)->speed)) +
                 (shape.empty() ? "" : ", curve " + shape) + ", levels " + number(levels) +
-                ", multiplier " + number(static_cast<std::uint64_t>(t.multiplier));
+                ", multiplier " + number(static_cast<std::uint64_t>(scaled(t)->multiplier));
     if (!r.version.empty())
         head += "; made by exptable " + std::string(r.version);
     // The highest level, -1 for a table of no levels: in brackets, since
@@ -178,21 +178,25 @@ std::string json_head(const TextRequest& r, std::uint64_t levels)
 {
     const TableRequest& t = r.table;
     std::string head;
-    if (t.curve == Curve::Imported)
+    if (imported(t))
         head = "{\"levels\":" + number(levels);
-    else if (t.first != 0)  // the ends chosen in place of a speed and multiplier
-        head = "{\"first\":" + number(t.first) + ",\"levels\":" + number(levels) +
-               ",\"last\":" + number(t.last);
+    else if (const Between* ends = between(t))  // in place of a speed and multiplier
+        head = "{\"first\":" + number(ends->first) + ",\"levels\":" + number(levels) +
+               ",\"last\":" + number(ends->last);
     else
-        head = "{\"speed\":\"" + std::string(speed_name(t.speed)) + "\",\"levels\":" +
-               number(levels) + ",\"multiplier\":" + number(static_cast<std::uint64_t>(t.multiplier));
-    head += ",\"curve\":\"" + std::string(curve_name(t.curve)) + "\"";
-    if (t.curve == Curve::Power)
-        head += ",\"exponent\":" + tenths_text(t.exponent);
-    else if (t.curve == Curve::Exponential)
-        head += ",\"growth\":" + tenths_text(t.growth);
-    else if (t.curve == Curve::Formula)
-        head += ",\"formula\":" + json_string(t.formula_text);
+        head = "{\"speed\":\"" + std::string(speed_name(scaled(t)->speed)) + "\",\"levels\":" +
+               number(levels) + ",\"multiplier\":" +
+               number(static_cast<std::uint64_t>(scaled(t)->multiplier));
+    const Shape* shape = shape_of(t);
+    head += ",\"curve\":\"" + std::string(shape ? curve_name(curve_of(*shape)) : "imported") + "\"";
+    if (!shape)
+        ;
+    else if (const auto* power = std::get_if<shape::Power>(shape))
+        head += ",\"exponent\":" + tenths_text(power->exponent);
+    else if (const auto* exponential = std::get_if<shape::Exponential>(shape))
+        head += ",\"growth\":" + tenths_text(exponential->growth);
+    else if (const auto* formula = std::get_if<shape::Formula>(shape))
+        head += ",\"formula\":" + json_string(formula->expression.text);
     if (t.round != 0)
         head += ",\"round\":" + number(static_cast<std::uint64_t>(t.round));
     return head + ",\"limit\":" + kLimitText + ",\"xp\":[";
@@ -303,7 +307,7 @@ TableResult build_with_hours(const TextRequest& request, std::string& out, std::
         if (walked.status != TableStatus::Built)
             return walked;
         if (!csv)
-            text += std::string(kLimitText) + "],\"earn\":" + json_string(request.table.earn_text) +
+            text += std::string(kLimitText) + "],\"earn\":" + json_string(request.table.earn->text) +
                     ",\"hours\":[" + each + "],\"total_hours\":[" + total + "]}\n";
     } catch (const std::bad_alloc&) {
         result.status = TableStatus::TooLarge;

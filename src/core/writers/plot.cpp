@@ -509,21 +509,23 @@ PlotLabels plot_labels(Language language)
 
 std::string shape_words(const TableRequest& request, const PlotLabels& labels)
 {
-    if (request.curve == Curve::Quadratic && request.round == 0 && request.first == 0)
+    const Shape* shape = shape_of(request);
+    if (shape && scaled(request) && std::holds_alternative<shape::Quadratic>(*shape) &&
+        request.round == 0)
         return "";
     std::string words;
-    switch (request.curve) {
-    case Curve::Quadratic: words = labels.quadratic; break;
-    case Curve::Linear: words = labels.linear; break;
-    case Curve::Power: words = fill(labels.power, {{"exponent", tenths_text(request.exponent)}}); break;
-    case Curve::Exponential:
-        words = fill(labels.exponential, {{"growth", tenths_text(request.growth)}});
-        break;
-    case Curve::Formula:
-        words = fill(labels.formula, {{"formula", shortened_formula(request.formula_text)}});
-        break;
-    case Curve::Imported: words = labels.imported; break;
-    }
+    if (!shape)
+        words = labels.imported;
+    else if (std::holds_alternative<shape::Quadratic>(*shape))
+        words = labels.quadratic;
+    else if (std::holds_alternative<shape::Linear>(*shape))
+        words = labels.linear;
+    else if (const auto* power = std::get_if<shape::Power>(shape))
+        words = fill(labels.power, {{"exponent", tenths_text(power->exponent)}});
+    else if (const auto* exponential = std::get_if<shape::Exponential>(shape))
+        words = fill(labels.exponential, {{"growth", tenths_text(exponential->growth)}});
+    else if (const auto* formula = std::get_if<shape::Formula>(shape))
+        words = fill(labels.formula, {{"formula", shortened_formula(formula->expression.text)}});
     if (request.round != 0)
         words += ", " + fill(labels.round, {{"digits", std::to_string(request.round)}});
     return words;
@@ -556,20 +558,21 @@ std::string plot_title(const TableRequest& request, const PlotLabels& labels)
 {
     const std::string words = shape_words(request, labels);
     const auto levels = static_cast<std::uint64_t>(request.levels);
-    if (request.curve == Curve::Imported)
+    if (imported(request))
         return fill(labels.title_imported, {{"levels", grouped(levels, labels.group)},
                                             {"shape", ", " + words}});
-    if (request.first != 0)
+    if (const Between* ends = between(request))
         return fill(labels.title_ends,
                     {{"levels", grouped(levels, labels.group)},
-                     {"first", grouped(request.first, labels.group)},
-                     {"last", grouped(request.last, labels.group)},
+                     {"first", grouped(ends->first, labels.group)},
+                     {"last", grouped(ends->last, labels.group)},
                      {"top", grouped(levels - 1, labels.group)},
                      {"shape", words.empty() ? words : ", " + words}});
+    const Scaled& s = *scaled(request);
     return fill(levels == 1 ? labels.title_one_level : labels.title,
-                {{"speed", speed_label(request.speed)},
+                {{"speed", speed_label(s.speed)},
                  {"levels", grouped(levels, labels.group)},
-                 {"multiplier", grouped(static_cast<std::uint64_t>(request.multiplier), labels.group)},
+                 {"multiplier", grouped(static_cast<std::uint64_t>(s.multiplier), labels.group)},
                  {"shape", words.empty() ? words : ", " + words}});
 }
 

@@ -3,21 +3,11 @@
 #include "writers/text_rows.h"
 
 namespace xptable {
-namespace {
-
-TableRequest with_multiplier(TableRequest request, std::uint64_t multiplier) noexcept
-{
-    request.multiplier = static_cast<std::int32_t>(multiplier);
-    return request;
-}
-
-}  // namespace
-
 TargetResult multiplier_for_target(const TableRequest& request, std::uint64_t target,
                                    std::uint64_t budget)
 {
-    if (!valid_request(with_multiplier(request, 1)) || target < 1 || target > kTargetMax ||
-        request.first != 0 || request.curve == Curve::Imported)
+    if (!scaled(request) || check_request(with_multiplier(request, 1)) || target < 1 ||
+        target > kTargetMax)
         return {TargetStatus::BadRequest};
     if (request.levels < 2)
         return {TargetStatus::TooFewLevels};
