@@ -11,7 +11,8 @@ set(XP_CORE_LAYERS
   "formula:texts limits"
   "table:formula texts limits"
   "import:texts limits"
-  "writers:table texts limits")
+  "writers:table texts limits"
+  "advice:writers table limits")
 
 # Big numbers come from Boost.Multiprecision, header-only. Only its folder is
 # put on the include path: the cross builds must not see the host's libc.

@@ -10,6 +10,7 @@
 #include "table/field_number.h"
 #include "writers/formats.h"
 #include "writers/target.h"
+#include "advice/advice.h"
 #include "formula/formula.h"
 #include "table/hours.h"
 #include "writers/plot.h"
@@ -162,25 +163,22 @@ int read_decimal(const std::string& text, int min, int max)
     return n.status == xptable::FieldStatus::Ok && n.value >= min ? n.value : 0;
 }
 
-// Where the rows of a table come from, for the field a failure marks.
-enum class Source { Design, Ends, Pasted };
-
-Source source_of(const xptable::TableRequest& table)
+bool formula_shaped(const xptable::TableRequest& table)
 {
-    if (table.curve == xptable::Curve::Imported)
-        return Source::Pasted;
-    return table.first != 0 ? Source::Ends : Source::Design;
+    const xptable::Shape* shape = xptable::shape_of(table);
+    return shape && std::holds_alternative<xptable::shape::Formula>(*shape);
 }
 
 // A row the table cannot have, said with its level and values, as exptable
 // says it; the field marked is the one to change.
-val refusal_outcome(const xptable::TableRequest& table, const xptable::RowRefusal& why)
+val refusal_outcome(const xptable::TableRequest& table, const xptable::Advice& advice)
 {
     using xptable::RowRefusal;
-    const Source source = source_of(table);
-    const char* shape_field = source == Source::Pasted    ? "paste"
-                              : table.curve == xptable::Curve::Formula ? "formula"
-                                                                       : "curve";
+    const RowRefusal& why = advice.outcome.refusal;
+    // The field a failure marks: where the rows come from.
+    const char* shape_field = xptable::imported(table) ? "paste"
+                              : formula_shaped(table)  ? "formula"
+                                                       : "curve";
     Outcome o;
     o.message(KEY(kBladWiersza)).param("level", why.level);
     switch (why.kind) {
@@ -193,11 +191,10 @@ val refusal_outcome(const xptable::TableRequest& table, const xptable::RowRefusa
             .param("value", why.value)
             .param("before", why.level - 1)
             .param("previous", why.previous);
-        if (source == Source::Ends) {
-            const std::uint64_t last = xptable::smallest_rising_last(table);
-            if (last != 0)
+        if (xptable::between(table)) {
+            if (advice.smallest_last != 0)
                 o.field("last").set("extra", val(std::string(KEY(kSzczegolPodniesOstatni))))
-                    .param("smallest", last);
+                    .param("smallest", advice.smallest_last);
             else
                 o.set("extra", val(std::string(KEY(kSzczegolKrzywaNieRosnie))));
         }
@@ -213,35 +210,34 @@ val refusal_outcome(const xptable::TableRequest& table, const xptable::RowRefusa
     return o.done();
 }
 
-// A table over the limit marks the field to change: the multiplier when a
+// A table that fails marks the field to change: the multiplier when a
 // smaller one passes with these levels, else the levels (both when neither
 // alone is enough). The detail never offers "at most 0 levels".
 val table_failure(const xptable::TextRequest& request, const xptable::TableResult& r)
 {
     using xptable::TableStatus;
     const xptable::TableRequest& table = request.table;
-    const Source source = source_of(table);
+    const xptable::Advice advice = xptable::advise(request, r);
     Outcome o;
-    o.field(source == Source::Pasted ? "paste" : "levels");
+    o.field(xptable::imported(table) ? "paste" : "levels");
     if (r.status == TableStatus::Refused)
-        return refusal_outcome(table, r.refusal);
-    if (r.status == TableStatus::OverLimit && source == Source::Ends) {
-        // Only the closing entry can pass: it follows the curve past the last.
+        return refusal_outcome(table, advice);
+    if (r.status == TableStatus::OverLimit && xptable::between(table)) {
+        // The closing entry follows the curve past the last level; a level
+        // of the table itself is over only where rounding lifted it.
         o.message(KEY(kBladWiersza))
             .field("last")
-            .detail(KEY(kSzczegolLimitKonce))
+            .detail(advice.closing_entry ? KEY(kSzczegolLimitKonce) : KEY(kSzczegolLimitKonceLevel))
             .param("level", r.failed_level)
             .param("value", r.failed_value)
             .param("limit", xptable::kLimit);
     } else if (r.status == TableStatus::OverLimit) {
-        const std::int32_t most_multiplier = xptable::max_passing_multiplier(table);
-        const std::int64_t most_levels = xptable::max_passing_levels(table);
         const char* detail = KEY(kSzczegolLimit);
-        if (most_multiplier > 0) {
+        if (advice.most_multiplier > 0) {
             o.field("multiplier");
-            if (most_levels < 1)
+            if (advice.most_levels < 1)
                 detail = KEY(kSzczegolLimitMnoznik);
-        } else if (most_levels < 1) {
+        } else if (advice.most_levels < 1) {
             o.set("also", val(std::string("multiplier")));
             detail = KEY(kSzczegolLimitOba);
         } else {
@@ -252,21 +248,19 @@ val table_failure(const xptable::TextRequest& request, const xptable::TableResul
             .param("level", r.failed_level)
             .param("value", r.failed_value)
             .param("limit", xptable::kLimit)
-            .param("levels", most_levels)
-            .param("multiplier", static_cast<std::int64_t>(most_multiplier));
+            .param("levels", advice.most_levels)
+            .param("multiplier", static_cast<std::int64_t>(advice.most_multiplier))
+            .param("levelsAtOne", advice.most_levels_at_one);
         // The closing entry is written as the cap, so "level N" of N levels
         // needs a word of explanation.
-        if (r.failed_level == table.levels)
+        if (advice.closing_entry)
             o.set("extra", val(std::string(KEY(kSzczegolZamykajacy))));
     } else if (r.status == TableStatus::TooLarge) {
         o.message(KEY(kZaMaloPamieci)).param("size", r.text_size);
-        // A table worked out row by row stops once it is too large: its size
-        // is then only a lower bound.
-        const bool exact = !xptable::rows_depend_on_earlier(table);
-        if (r.text_size > xptable::kTextBudget || !exact)
-            o.detail(exact ? KEY(kSzczegolRozmiar) : KEY(kSzczegolRozmiarPonad))
+        if (r.text_size > xptable::kTextBudget || !advice.size_exact)
+            o.detail(advice.size_exact ? KEY(kSzczegolRozmiar) : KEY(kSzczegolRozmiarPonad))
                 .param("budget", xptable::kTextBudget >> 20)
-                .param("levels", static_cast<std::int64_t>(xptable::max_fitting_text_levels(request)));
+                .param("levels", static_cast<std::int64_t>(advice.fitting_levels));
         else
             o.detail(KEY(kSzczegolPamiec));
     } else {
@@ -310,15 +304,18 @@ bool read_earn(const val& fields, xptable::TableRequest& table, val& refusal)
     const std::string text = field(fields, "earn");
     if (text.empty())
         return true;
-    table.earn = read_formula(text, "earn", KEY(kZlyZarobek), refusal);
-    table.earn_text = text;
-    return table.earn != nullptr;
+    auto earn = read_formula(text, "earn", KEY(kZlyZarobek), refusal);
+    if (!earn)
+        return false;
+    table.earn = xptable::Expression{.parsed = std::move(earn), .text = text};
+    return true;
 }
 
-// The chosen ends, instead of a speed, multiplier and target; false with
-// `refusal` set when they do not make a table.
-bool read_ends(const val& fields, xptable::TableRequest& table, val& refusal)
+// The chosen ends, instead of a speed, multiplier and target, around
+// `shape`; false with `refusal` set when they do not make a table.
+bool read_ends(const val& fields, xptable::Shape shape, xptable::TableRequest& table, val& refusal)
 {
+    xptable::Between ends{.shape = std::move(shape)};
     const std::string first_text = field(fields, "first");
     const std::string last_text = field(fields, "last");
     const auto limit = static_cast<std::int64_t>(xptable::kLimit);
@@ -328,7 +325,7 @@ bool read_ends(const val& fields, xptable::TableRequest& table, val& refusal)
             refusal = whole_range(KEY(kZlyPierwszy), "first", 1, limit - 1, true);
             return false;
         }
-        table.first = static_cast<std::uint32_t>(a.value);
+        ends.first = static_cast<std::uint32_t>(a.value);
     }
     if (!last_text.empty()) {
         const xptable::FieldNumber b = xptable::read_field_number(last_text);
@@ -336,26 +333,27 @@ bool read_ends(const val& fields, xptable::TableRequest& table, val& refusal)
             refusal = whole_range(KEY(kZlyOstatni), "last", 2, limit, true);
             return false;
         }
-        table.last = static_cast<std::uint32_t>(b.value);
+        ends.last = static_cast<std::uint32_t>(b.value);
     }
     if (first_text.empty() || last_text.empty()) {
         refusal = refused(KEY(kBrakKonca), first_text.empty() ? "first" : "last", KEY(kSzczegolKonce));
         return false;
     }
-    if (table.first >= table.last) {
+    table.source = std::move(ends);
+    // Each field is in its own range; whether they go together is the core's.
+    const std::optional<xptable::FieldProblem> problem = xptable::check_request(table);
+    if (problem && problem->field == xptable::Field::Last) {
         Outcome o;
         refusal = o.message(KEY(kZlyOstatni)).field("last").detail(KEY(kSzczegolOstatniWiekszy))
-                      .param("first", static_cast<std::uint64_t>(table.first)).done();
+                      .param("first", problem->min - 1).done();
         return false;
     }
-    if (table.levels < 3) {
+    if (problem && problem->field == xptable::Field::Levels) {
         Outcome o;
         refusal = o.message(KEY(kZleLevele)).field("levels").detail(KEY(kSzczegolKonceLevele))
                       .param("levels", table.levels).done();
         return false;
     }
-    table.speed = 0;
-    table.multiplier = 0;
     return true;
 }
 
@@ -401,7 +399,7 @@ val build(xptable::TableRequest table, xptable::Format format, const std::string
             hours = std::make_unique<xptable::Hours>(xptable::hours_for(table));
         } catch (const std::bad_alloc&) {
             std::string().swap(g_text);
-            return refused(KEY(kZaMaloPamieci), table.curve == xptable::Curve::Imported ? "paste" : "levels");
+            return refused(KEY(kZaMaloPamieci), xptable::imported(table) ? "paste" : "levels");
         }
         if (hours->result.status != xptable::TableStatus::Built) {
             std::string().swap(g_text);
@@ -413,7 +411,8 @@ val build(xptable::TableRequest table, xptable::Format format, const std::string
     o.message(KEY(kTabelaGotowa));
     o.set("built", val(true));
     o.set("extension", val(std::string(xptable::format_extension(format))));
-    o.set("multiplier", val(std::to_string(table.multiplier)));
+    const xptable::Scaled* scaled = xptable::scaled(table);
+    o.set("multiplier", val(std::to_string(scaled ? scaled->multiplier : 0)));
     o.set("levels", val(table.levels));
     o.set("name", val(name));
     return o.done();
@@ -443,30 +442,44 @@ val generate(const val& fields)
             return whole_range(KEY(kZlyMnoznik), "multiplier", 0, xptable::kFieldMax);
     }
 
-    xptable::TableRequest table{speed, lv.value, mn.value};
     const auto curve = xptable::curve_from_name(field(fields, "curve"));
     if (!curve)
         return refused(KEY(kZlaKrzywa), "curve");
-    table.curve = *curve;
+    xptable::Shape shape;
     val refusal = val::undefined();
-    if (table.curve == xptable::Curve::Power) {
-        table.exponent = read_decimal(field(fields, "exponent"), xptable::kExponentMin,
-                                      xptable::kExponentMax);
-        if (table.exponent == 0)
+    switch (*curve) {
+    case xptable::Curve::Quadratic: break;
+    case xptable::Curve::Linear: shape = xptable::shape::Linear{}; break;
+    case xptable::Curve::Power: {
+        const int exponent = read_decimal(field(fields, "exponent"), xptable::kExponentMin,
+                                          xptable::kExponentMax);
+        if (exponent == 0)
             return decimal_range(KEY(kZlyWykladnik), "exponent", xptable::kExponentMin,
                                  xptable::kExponentMax);
-    } else if (table.curve == xptable::Curve::Exponential) {
-        table.growth = read_decimal(field(fields, "growth"), xptable::kGrowthMin,
-                                    xptable::kGrowthMax);
-        if (table.growth == 0)
+        shape = xptable::shape::Power{.exponent = exponent};
+        break;
+    }
+    case xptable::Curve::Exponential: {
+        const int growth = read_decimal(field(fields, "growth"), xptable::kGrowthMin,
+                                        xptable::kGrowthMax);
+        if (growth == 0)
             return decimal_range(KEY(kZlyWzrost), "growth", xptable::kGrowthMin,
                                  xptable::kGrowthMax);
-    } else if (table.curve == xptable::Curve::Formula) {
-        table.formula_text = field(fields, "formula");
-        table.formula = read_formula(table.formula_text, "formula", KEY(kZlyWzor), refusal);
-        if (!table.formula)
-            return refusal;
+        shape = xptable::shape::Exponential{.growth = growth};
+        break;
     }
+    case xptable::Curve::Formula: {
+        std::string text = field(fields, "formula");
+        auto formula = read_formula(text, "formula", KEY(kZlyWzor), refusal);
+        if (!formula)
+            return refusal;
+        shape = xptable::shape::Formula{{.parsed = std::move(formula), .text = std::move(text)}};
+        break;
+    }
+    }
+    xptable::TableRequest table{
+        .source = xptable::Scaled{.shape = shape, .speed = speed, .multiplier = mn.value},
+        .levels = lv.value};
     const std::string round_text = field(fields, "round");
     if (!round_text.empty()) {
         const xptable::FieldNumber r = xptable::read_field_number(round_text);
@@ -474,7 +487,7 @@ val generate(const val& fields)
             return whole_range(KEY(kZleZaokraglenie), "round", 1, xptable::kRoundMax, true);
         table.round = r.value;
     }
-    if (by_ends && !read_ends(fields, table, refusal))
+    if (by_ends && !read_ends(fields, std::move(shape), table, refusal))
         return refusal;
     if (by_target) {
         const xptable::FieldNumber t = xptable::read_field_number(target_text);
@@ -487,7 +500,9 @@ val generate(const val& fields)
         Outcome o;
         o.message(KEY(kCelNieosiagalny)).field("target");
         switch (found.status) {
-        case xptable::TargetStatus::Found: table.multiplier = found.multiplier; break;
+        case xptable::TargetStatus::Found:
+            table = xptable::with_multiplier(table, static_cast<std::uint64_t>(found.multiplier));
+            break;
         case xptable::TargetStatus::TooFewLevels: return o.detail(KEY(kSzczegolCelLevele)).done();
         case xptable::TargetStatus::OverLimit:
             return o.detail(KEY(kSzczegolCelLimit))
@@ -501,7 +516,7 @@ val generate(const val& fields)
                 .done();
         case xptable::TargetStatus::Refused:
             // Even multiplier 1 has a row the table cannot have: say which.
-            return refusal_outcome(table, found.first.refusal);
+            return refusal_outcome(table, xptable::advise({.table = table}, found.first));
         default: return o.done();
         }
     }
@@ -540,9 +555,12 @@ val load(const std::string& text, const val& fields)
         }
         return o.done();
     }
-    xptable::TableRequest table{0, static_cast<std::int32_t>(imported.rows.size()), 0};
-    table.curve = xptable::Curve::Imported;
-    table.imported = std::make_shared<const std::vector<std::uint32_t>>(std::move(imported.rows));
+    const auto levels = static_cast<std::int32_t>(imported.rows.size());
+    xptable::TableRequest table{
+        .source = xptable::Imported{
+            .rows = std::make_shared<const std::vector<std::uint32_t>>(std::move(imported.rows)),
+            .name = imported.name},
+        .levels = levels};
     val refusal = val::undefined();
     if (!read_earn(fields, table, refusal))
         return refusal;

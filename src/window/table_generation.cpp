@@ -89,13 +89,17 @@ const wchar_t* zbuduj_i_pokaz()
 {
     KursorCzekania kursor;
     std::string tabela;
-    const xptable::TableResult wynik = xptable::build_table({tryb, levele, mnoznik}, tabela);
+    const xptable::TableRequest zadanie{
+        .source = xptable::Scaled{.shape = xptable::shape::Quadratic{}, .speed = tryb, .multiplier = mnoznik},
+        .levels = levele};
+    const xptable::TableResult wynik = xptable::build_table(zadanie, tabela);
     xptable::write_trace(stdout, tryb, wynik.rows_checked);
 
     switch (wynik.status) {
     case xptable::TableStatus::Built: break;
     case xptable::TableStatus::TooLarge: return teksty::kZaMaloPamieci;
     case xptable::TableStatus::OverLimit:
+    case xptable::TableStatus::Refused:  // no row of the window's curve is refused
     case xptable::TableStatus::BadRequest: return teksty::kBladTabeli;
     }
 

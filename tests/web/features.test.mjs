@@ -392,8 +392,9 @@ describe('errors a person can read', () => {
     {
       what: 'too many levels and too large a multiplier', fields: { speed: 'fast', levels: '100000', multiplier: '2000000000' },
       message: MSG.overLimit, field: 'levels', also: 'multiplier',
-      pl: 'Level 1 potrzebuje 2 000 000 000 expa, a limit to 1 073 741 824. Przy tej liczbie leveli już mnożnik 1 przekracza limit, a przy tym mnożniku już 1 level to za dużo: zmień oba pola.',
-      en: 'Level 1 needs 2,000,000,000 XP, over the limit of 1,073,741,824. With these levels even multiplier 1 breaks the limit, and with this multiplier even 1 level is too many: change both.',
+      pl: 'Level 1 potrzebuje 2 000 000 000 expa, a limit to 1 073 741 824. Przy tej liczbie leveli już mnożnik 1 przekracza limit, a przy tym mnożniku już 1 level to za dużo: zmień oba pola (przy mnożniku 1 przejdzie najwyżej 32768 leveli).',
+      en: 'Level 1 needs 2,000,000,000 XP, over the limit of 1,073,741,824. With these levels even multiplier 1 breaks the limit, and with this multiplier even 1 level is too many: change both (with multiplier 1, at most 32768 levels pass).',
+      cli: /at level (\d+) \(value (\d+)\); lower both --levels and --multiplier \(with --multiplier 1, at most (\d+) levels pass\)$/,
     },
     {
       what: 'a table over the text budget', fields: { speed: 'fast', levels: '17000000', multiplier: '0' },

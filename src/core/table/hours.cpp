@@ -217,7 +217,8 @@ private:
     void report(std::uint64_t level, std::uint64_t each, std::uint64_t total)
     {
         if (level >= next_) {
-            sink_(level, each, total);
+            if (sink_)
+                sink_(level, each, total);
             next_ = level + 1;
         }
     }

@@ -39,6 +39,7 @@ std::string hundredths_text(std::uint64_t hundredths);
 // For writers that hold rows check_rows passed: sink(level, each, total) for
 // levels 1..levels-1, in rising order, each level once. Returns Built, or
 // Refused with the earn's refusal (the sink has then seen the levels before).
+// A null sink only checks the earn.
 using HoursSink = std::function<void(std::uint64_t level, std::uint64_t each, std::uint64_t total)>;
 TableResult walk_hours(const TableRequest& request, const rows::Rows& rows, const HoursSink& sink);
 

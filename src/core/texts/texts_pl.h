@@ -133,10 +133,11 @@
     X(kSzczegolLimitOba,                                                               \
       "Level {level} potrzebuje {value} expa, a limit to {limit}. Przy tej liczbie "   \
       "leveli już mnożnik 1 przekracza limit, a przy tym mnożniku już 1 level to za "  \
-      "dużo: zmień oba pola.",                                                         \
+      "dużo: zmień oba pola (przy mnożniku 1 przejdzie najwyżej {levelsAtOne} "        \
+      "leveli).",                                                                      \
       "Level {level} needs {value} XP, over the limit of {limit}. With these levels "  \
       "even multiplier 1 breaks the limit, and with this multiplier even 1 level is "  \
-      "too many: change both.")                                                        \
+      "too many: change both (with multiplier 1, at most {levelsAtOne} levels pass).") \
     X(kSzczegolZamykajacy,                                                             \
       "To wpis zamykający: tabela zapisuje go jako {limit}, ale to, czego "            \
       "potrzebowałby level {level}, też musi zmieścić się w limicie.",                 \
@@ -282,6 +283,11 @@
       "Level {level}, the closing entry, follows the curve past the last level and "   \
       "would need {value} XP, over the limit of {limit}: lower the XP of the last "    \
       "level.")                                                                        \
+    X(kSzczegolLimitKonceLevel,                                                        \
+      "Level {level} potrzebuje {value} expa, a limit to {limit}: zmniejsz exp "       \
+      "ostatniego levelu.",                                                            \
+      "Level {level} needs {value} XP, over the limit of {limit}: lower the XP of the " \
+      "last level.")                                                                   \
     X(kSzczegolRozmiarPonad,                                                           \
       "Tabela zajęłaby ponad {budget} MiB, a tyle ta strona buduje najwyżej; "         \
       "największa liczba leveli, która się zmieści: {levels}.",                        \

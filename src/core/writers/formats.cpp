@@ -398,6 +398,13 @@ TableResult build_text(const TextRequest& request, std::string& out, std::uint64
         result = measure(request, rows, budget, text, tail);
         if (result.status != TableStatus::Built)
             return result;
+        // A form that shows no hours still refuses an earn that cannot be:
+        // it is no less wrong for being left out.
+        if (request.table.earn) {
+            const TableResult earned = walk_hours(request.table, rows, nullptr);
+            if (earned.status != TableStatus::Built)
+                return earned;
+        }
         size = result.text_size;
         text.resize(static_cast<std::size_t>(size));
     } catch (const std::bad_alloc&) {

@@ -58,15 +58,16 @@ struct TextRequest {
     std::string_view version = "";         // the program's, for the include's first line
 };
 
-// Builds the text in the chosen form. Refuses the rows build_table refuses
-// (the limit, a bad request) and a text over the budget, counted exactly on
-// this form's text as written; a bad name, where the form uses one, is a
-// BadRequest. `out` is replaced only when the result is Built.
+// Builds the text in the chosen form. Refuses the rows that fail (the limit,
+// a bad request, a row refused), a text over the budget, counted exactly on
+// this form's text as written, and with an earn, one that cannot be (every
+// form, whether or not it shows the hours); a bad name, where the form uses
+// one, is a BadRequest. `out` is replaced only when the result is Built.
 TableResult build_text(const TextRequest& request, std::string& out,
                        std::uint64_t budget = kTextBudget);
 
 // What build_text would return, its exact text_size included, without
-// building the text. (A TooLarge table whose rows depend on the rows before
+// building the text or checking the earn. (A TooLarge table whose rows depend on the rows before
 // stops being worked out early: its text_size is then only a lower bound.)
 TableResult check_text(const TextRequest& request, std::uint64_t budget = kTextBudget);
 
