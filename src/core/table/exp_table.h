@@ -114,6 +114,8 @@ int speed_factor(int speed) noexcept;
 // back: 0 for any other word.
 const char* speed_name(int speed) noexcept;
 int speed_from_name(std::string_view name) noexcept;
+// Every name speed_from_name knows, fastest first.
+std::vector<std::string_view> speed_names();
 
 // Decides whether the rows pass without writing anything, looking at a few
 // dozen rows. Values are exact (no row wraps), so they never decrease and the
@@ -126,6 +128,8 @@ TableResult check_table(const TableRequest& request, std::uint64_t budget = kTex
 // "quadratic", "linear", "power", "exponential" and back.
 const char* curve_name(Curve curve) noexcept;
 std::optional<Curve> curve_from_name(std::string_view name) noexcept;
+// Every name curve_from_name knows, in Curve's order.
+std::vector<std::string_view> curve_names();
 
 // Whether the request's speed, numbers and curve parameters are in range.
 bool valid_request(const TableRequest& request) noexcept;
