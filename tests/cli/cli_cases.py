@@ -757,6 +757,12 @@ DESIGN_CASES = [
           r"would skip a level; raise --last to at least 13 or lower --levels$"),
     fails("ends_closing_over_the_limit", ends(10, 1, 1073741824),
           r"at level 10, the closing entry .*; lower --last$"),
+    # Rounding lifts the last level itself over the limit: level 2 of 3 is no
+    # closing entry.
+    fails("ends_last_level_rounded_over_the_limit",
+          ends(3, 1, 1073741824, "--curve", "linear", "--round", "7"),
+          r"^exptable: the table breaks the limit of 1073741824 at level 2 \(value 1073742000\); "
+          r"lower --last$"),
     usage("ends_first_alone", ["--levels", "10", "--first", "5"], r"--first needs --last B"),
     usage("ends_with_a_multiplier", ends(10, 5, 500) + ["--multiplier", "3"],
           r"--first and --last take the place of --speed, --multiplier and --target"),

@@ -11,6 +11,8 @@
 
 #include <random>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -272,8 +274,15 @@ TEST(Curves, ParametersOutOfRangeAreBadRequests)
 
 TEST(Curves, NamesRoundTrip)
 {
-    for (Curve c : {Curve::Quadratic, Curve::Linear, Curve::Power, Curve::Exponential})
+    std::vector<std::string_view> names;
+    for (Curve c : {Curve::Quadratic, Curve::Linear, Curve::Power, Curve::Exponential,
+                    Curve::Formula}) {
         EXPECT_EQ(curve_from_name(curve_name(c)), c);
+        names.push_back(curve_name(c));
+    }
+    // exptable's --help and suggestions offer this list: "imported" is no curve to choose.
+    EXPECT_EQ(curve_names(), names);
+    EXPECT_FALSE(curve_from_name(curve_name(Curve::Imported)).has_value());
     EXPECT_FALSE(curve_from_name("Power").has_value());
     EXPECT_FALSE(curve_from_name("").has_value());
 }

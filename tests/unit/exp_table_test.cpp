@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -187,8 +189,12 @@ TEST(TableRequests, BadRequestsBuildNothing)
 
 TEST(TableRequests, SpeedNamesRoundTrip)
 {
-    for (int speed : {kFast, kNormal, kSlow})
+    std::vector<std::string_view> names;
+    for (int speed : {kFast, kNormal, kSlow}) {
         EXPECT_EQ(speed_from_name(speed_name(speed)), speed);
+        names.push_back(speed_name(speed));
+    }
+    EXPECT_EQ(speed_names(), names);  // as exptable offers them
     EXPECT_STREQ(speed_name(kNormal), "normal");
     EXPECT_STREQ(speed_name(0), "");
     EXPECT_EQ(speed_from_name("Fast"), 0);

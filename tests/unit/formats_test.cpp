@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -289,8 +291,13 @@ INSTANTIATE_TEST_SUITE_P(Names, ArrayNameTest, ::testing::ValuesIn(kNames), Case
 
 TEST(FormatNames, RoundTripAndExtensions)
 {
-    for (Format f : {Format::Pawn, Format::Include, Format::Json, Format::Csv})
+    std::vector<std::string_view> names;
+    for (Format f : {Format::Pawn, Format::Include, Format::Json, Format::Csv}) {
         EXPECT_EQ(format_from_name(format_name(f)), f);
+        names.push_back(format_name(f));
+    }
+    // exptable's --help and suggestions offer this list: every form, in order.
+    EXPECT_EQ(format_names(), names);
     EXPECT_STREQ(format_extension(Format::Pawn), "pwn");
     EXPECT_STREQ(format_extension(Format::Include), "inc");
     EXPECT_STREQ(format_extension(Format::Json), "json");

@@ -259,6 +259,12 @@ describe('chosen ends', () => {
       message: 'This table cannot be built',
       en: 'Level 10, the closing entry, follows the curve past the last level and would need 1,328,755,507 XP, over the limit of 1,073,741,824: lower the XP of the last level.',
       cli: true },
+    // Rounding lifts the last level itself over the limit: no closing entry.
+    { what: 'the last level rounded over the limit', fields: { levels: '3', first: '1', last: '1073741824', curve: 'linear', round: '7' },
+      field: 'last', message: 'This table cannot be built',
+      en: 'Level 2 needs 1,073,742,000 XP, over the limit of 1,073,741,824: lower the XP of the last level.',
+      pl: 'Level 2 potrzebuje 1 073 742 000 expa, a limit to 1 073 741 824: zmniejsz exp ostatniego levelu.',
+      cli: true },
   ];
   for (const c of refusals) {
     test(`refused with the field to change: ${c.what}`, async () => {
@@ -272,7 +278,7 @@ describe('chosen ends', () => {
       }
       if (c.cli) {
         // exptable names the same level, values and smallest last end.
-        const args = cliArgs({ levels: c.fields.levels, first: c.fields.first, last: c.fields.last });
+        const args = cliArgs({ ...c.fields });
         for (const n of numbers(cliRefusal(args)).filter((n) => n !== '1073741824'))
           assert.ok(numbers(c.en).includes(n), `exptable's ${n}`);
       }

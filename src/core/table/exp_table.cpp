@@ -92,6 +92,11 @@ int speed_from_name(std::string_view name) noexcept
     return 0;
 }
 
+std::vector<std::string_view> speed_names()
+{
+    return {std::begin(kSpeedNames), std::end(kSpeedNames)};
+}
+
 const char* curve_name(Curve curve) noexcept
 {
     const auto k = static_cast<std::size_t>(curve);
@@ -105,6 +110,8 @@ std::optional<Curve> curve_from_name(std::string_view name) noexcept
             return static_cast<Curve>(k);
     return std::nullopt;
 }
+
+std::vector<std::string_view> curve_names() { return {std::begin(kCurveNames), std::end(kCurveNames)}; }
 
 Curve curve_of(const Shape& shape) noexcept { return static_cast<Curve>(shape.index()); }
 

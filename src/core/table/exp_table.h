@@ -60,6 +60,8 @@ int speed_factor(int speed) noexcept;
 // back: 0 for any other word.
 const char* speed_name(int speed) noexcept;
 int speed_from_name(std::string_view name) noexcept;
+// Every name speed_from_name knows, fastest first.
+std::vector<std::string_view> speed_names();
 
 // Decides whether the rows pass without writing anything, looking at a few
 // dozen rows. Values are exact (no row wraps), so they never decrease and the
@@ -72,6 +74,8 @@ TableResult check_table(const TableRequest& request, std::uint64_t budget = kTex
 // "quadratic", "linear", "power", "exponential", "formula" and back.
 const char* curve_name(Curve curve) noexcept;
 std::optional<Curve> curve_from_name(std::string_view name) noexcept;
+// Every name curve_from_name knows, in Curve's order.
+std::vector<std::string_view> curve_names();
 
 // Whether a row can depend on the rows before it: rounding to significant
 // digits keeps every level above the one before, a formula's sums carry from

@@ -335,6 +335,14 @@ std::optional<Format> format_from_name(std::string_view name) noexcept
 
 const char* format_name(Format format) noexcept { return info(format).name; }
 
+std::vector<std::string_view> format_names()
+{
+    std::vector<std::string_view> names;
+    for (const FormatInfo& f : kFormats)
+        names.push_back(f.name);
+    return names;
+}
+
 const char* format_extension(Format format) noexcept { return info(format).extension; }
 
 bool uses_name(Format format) noexcept { return format == Format::Pawn || format == Format::Include; }

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace xptable {
 
@@ -30,6 +31,8 @@ static_assert(kIncludeNameMax + sizeof "_MAX_LEVEL" - 1 <= kNameMax);
 // "pawn", "inc", "json", "csv" and back.
 std::optional<Format> format_from_name(std::string_view name) noexcept;
 const char* format_name(Format format) noexcept;
+// Every name format_from_name knows, in Format's order.
+std::vector<std::string_view> format_names();
 // A fitting file name extension, without the dot: "pwn", "inc", "json", "csv".
 const char* format_extension(Format format) noexcept;
 

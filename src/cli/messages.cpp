@@ -1,0 +1,214 @@
+#include "messages.h"
+
+#include "request.h"
+#include "table/exp_table.h"
+#include "writers/formats.h"
+#include "writers/target.h"
+#include "advice/advice.h"
+
+#include <cstdio>
+
+namespace exptable {
+
+void say(const std::string& line)
+{
+    std::fprintf(stderr, "exptable: %s\n", line.c_str());
+}
+
+std::string shown(std::string_view value)
+{
+    constexpr std::size_t kMax = 40;
+    std::string s = "'";
+    for (std::size_t k = 0; k < value.size() && k < kMax; ++k) {
+        const auto c = static_cast<unsigned char>(value[k]);
+        if (c < 0x20 || c == 0x7f) {
+            static const char kHex[] = "0123456789abcdef";
+            s += "\\x";
+            s += kHex[c >> 4];
+            s += kHex[c & 15];
+        } else {
+            s += static_cast<char>(c);
+        }
+    }
+    if (value.size() > kMax)
+        s += "...";
+    return s + "'";
+}
+
+namespace {
+
+// "" for the Pawn array, " as CSV" and so on for the others.
+std::string as_format(xptable::Format format)
+{
+    switch (format) {
+    case xptable::Format::Pawn: break;
+    case xptable::Format::Include: return " as an include";
+    case xptable::Format::Json: return " as JSON";
+    case xptable::Format::Csv: return " as CSV";
+    }
+    return "";
+}
+
+// A row's value as the messages show it; one far past the limit (a formula
+// can leap there in one level) is not worked out to the last digit.
+std::string value_text(std::uint64_t value)
+{
+    return value == xptable::kHuge ? "more than " + std::to_string(xptable::kValueCap)
+                                   : std::to_string(value);
+}
+
+// A row the table cannot have: said with its level and values.
+int report_refusal(const xptable::TableRequest& request, const xptable::Advice& advice)
+{
+    using xptable::RowRefusal;
+    const RowRefusal& why = advice.outcome.refusal;
+    const std::string level = std::to_string(why.level);
+    const bool ends = xptable::between(request) != nullptr;
+    const std::string what = ends                       ? "the table"
+                             : xptable::imported(request) ? "the --from table"
+                                                          : "the formula";
+    switch (why.kind) {
+    case RowRefusal::Negative:
+        say(what + " makes level " + level + " need " + why.value +
+            " points, below 0; every level needs 0 points or more");
+        break;
+    case RowRefusal::NotRising: {
+        std::string line = what + " makes level " + level + " need " + why.value +
+                           " points, no more than level " + std::to_string(why.level - 1) +
+                           "'s " + why.previous + ": a player would skip a level";
+        if (ends)
+            line += advice.smallest_last != 0 ? "; raise --last to at least " +
+                                                    std::to_string(advice.smallest_last) +
+                                                    " or lower --levels"
+                                              : "; the curve itself does not rise there";
+        say(line);
+        break;
+    }
+    case RowRefusal::Formula: say("--formula: " + why.detail_en); break;
+    case RowRefusal::EarnNotPositive:
+    case RowRefusal::Earn:
+    case RowRefusal::TooManyHours: say("--earn: " + why.detail_en); break;
+    default:
+        say(why.detail_en.empty() ? "cannot build this table at level " + level : why.detail_en);
+        break;
+    }
+    return kTableFails;
+}
+
+// What to lower for a table over the limit with a scaled shape.
+std::string limit_advice(const xptable::Advice& advice)
+{
+    std::string words;
+    if (advice.most_levels > 0)
+        words = "lower --levels to at most " + std::to_string(advice.most_levels);
+    if (advice.most_multiplier > 0)
+        words += (words.empty() ? "" : ", or ") + std::string("lower --multiplier to at most ") +
+                 std::to_string(advice.most_multiplier);
+    if (words.empty())
+        words = "lower both --levels and --multiplier (with --multiplier 1, at most " +
+                std::to_string(advice.most_levels_at_one) + " levels pass)";
+    return words;
+}
+
+}  // namespace
+
+int report_failure(const xptable::TextRequest& text, const xptable::TableResult& r)
+{
+    using xptable::TableStatus;
+    const xptable::TableRequest& request = text.table;
+    const xptable::Advice advice = xptable::advise(text, r);
+    const std::string limit = "the table breaks the limit of " + std::to_string(xptable::kLimit);
+    if (r.status == TableStatus::OverLimit && xptable::between(request)) {
+        // The closing entry follows the curve on past level N - 1; a level of
+        // the table itself is over only where rounding lifted it.
+        say(limit + " at level " + std::to_string(r.failed_level) +
+            (advice.closing_entry ? ", the closing entry (value " + value_text(r.failed_value) +
+                                        "): it follows the curve past --last"
+                                  : " (value " + value_text(r.failed_value) + ")") +
+            "; lower --last");
+        return kTableFails;
+    }
+    if (r.status == TableStatus::OverLimit) {
+        // The closing entry is written as the cap, but what level N would
+        // need must pass too: say so, or "at level N" of N levels looks wrong.
+        const std::string where =
+            "at level " + std::to_string(r.failed_level) +
+            (advice.closing_entry
+                 ? ", the closing entry (value " + value_text(r.failed_value) +
+                       "): the last entry is written as " + std::to_string(xptable::kLimit) +
+                       ", but what level " + std::to_string(r.failed_level) +
+                       " would need must stay within the limit too"
+                 : " (value " + value_text(r.failed_value) + ")");
+        say(limit + " " + where + "; " + limit_advice(advice));
+        return kTableFails;
+    }
+    if (r.status == TableStatus::TooLarge) {
+        const std::string budget = std::to_string(xptable::kTextBudget) + " bytes (" +
+                                   std::to_string(xptable::kTextBudget >> 20) + " MiB)";
+        if (r.text_size > xptable::kTextBudget || !advice.size_exact)
+            say("the table for " + std::to_string(request.levels) + " levels would take " +
+                (advice.size_exact ? std::to_string(r.text_size) + " bytes" + as_format(text.format) +
+                                         ", more than the " + budget
+                                   : "more than the " + budget + as_format(text.format)) +
+                " this program builds; lower --levels to at most " +
+                std::to_string(advice.fitting_levels));
+        else
+            say("not enough memory for the " + std::to_string(r.text_size) +
+                "-byte table; lower --levels");
+        return kTableFails;
+    }
+    if (r.status == TableStatus::Refused)
+        return report_refusal(request, advice);
+    say("cannot build this table");
+    return kUsage;
+}
+
+std::optional<std::int32_t> choose_multiplier(const xptable::TableRequest& request, std::int32_t target)
+{
+    const xptable::TargetResult t = xptable::multiplier_for_target(request, static_cast<std::uint64_t>(target));
+    const std::string levels = std::to_string(request.levels);
+    const std::string none = "no multiplier meets --target " + std::to_string(target) + ": ";
+    switch (t.status) {
+    case xptable::TargetStatus::Found:
+        say("multiplier " + std::to_string(t.multiplier));
+        return t.multiplier;
+    case xptable::TargetStatus::TooFewLevels:
+        say("--target needs --levels 2 or more: with --levels " + levels +
+            " the last level is level 0, which always needs 0 points");
+        break;
+    case xptable::TargetStatus::OverLimit:
+        say(none + "even --multiplier 1 breaks the limit of " + std::to_string(xptable::kLimit) +
+            " with " + levels +
+            " levels; lower --levels to at most " + std::to_string(t.most_levels));
+        break;
+    case xptable::TargetStatus::BelowFirst:
+        say(none + "even --multiplier 1 makes level " + std::to_string(request.levels - 1) +
+            " need " + std::to_string(t.last_xp) + " points; raise --target to at least " +
+            std::to_string(t.last_xp) + " or lower --levels");
+        break;
+    case xptable::TargetStatus::TooLarge:
+        say(none + "even with --multiplier 1 the table for " + levels +
+            " levels is larger than this program builds; lower --levels to at most " +
+            std::to_string(t.most_levels));
+        break;
+    case xptable::TargetStatus::Refused:
+    case xptable::TargetStatus::BadRequest: say("cannot choose a multiplier for this table"); break;
+    }
+    return std::nullopt;
+}
+
+void warn_if_empty(const Options& o, const xptable::TableRequest& request)
+{
+    if (!xptable::scaled(request))
+        return;
+    if (*o.levels == 0)
+        say("--levels 0 gives a table with no levels, only the closing entry; probably not what"
+            " was meant");
+    else if (o.multiplier && *o.multiplier == 0)
+        say("--multiplier 0 makes every level need 0 points; probably not what was meant");
+    else if (*o.levels == 1)
+        say("--levels 1 gives a table of level 0 alone, which always needs 0 points; probably"
+            " not what was meant");
+}
+
+}  // namespace exptable

@@ -1,0 +1,37 @@
+// What exptable says on standard error, and the exit status that goes with it.
+#pragma once
+
+#include "options.h"
+#include "writers/formats.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace exptable {
+
+enum ExitStatus : int { kWritten = 0, kTableFails = 1, kUsage = 2 };
+
+// A line to say, or none: what the readers and the checks return.
+using Error = std::optional<std::string>;
+
+// "exptable: LINE" on standard error.
+void say(const std::string& line);
+
+// A value as typed, made safe for a one-line message: quoted, control
+// characters as \xNN, cut after 40 characters.
+std::string shown(std::string_view value);
+
+// Why the table in `text` cannot be written; the exit status. `text` is the
+// form whose size was counted: the table's, or for the plot the Pawn
+// array's, on which the picture's budget is counted.
+int report_failure(const xptable::TextRequest& text, const xptable::TableResult& r);
+
+// --target: the multiplier (said on standard error), or none after saying why.
+std::optional<std::int32_t> choose_multiplier(const xptable::TableRequest& request, std::int32_t target);
+
+// A table that is written but can hardly be what was meant: says so.
+void warn_if_empty(const Options& o, const xptable::TableRequest& request);
+
+}  // namespace exptable

@@ -1,0 +1,58 @@
+// What the command line asked for, as read; each member is filled by one
+// entry of the option table (option_table.cpp).
+#pragma once
+
+#include "formula/formula.h"
+#include "table/exp_table.h"
+#include "writers/formats.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace exptable {
+
+struct Options {
+    // Words as the core names them: speed_names(), curve_names(), format_names().
+    std::optional<std::string> speed;
+    std::optional<std::string> curve;
+    std::optional<std::string> format;
+    std::optional<std::int32_t> levels;
+    std::optional<std::int32_t> multiplier;
+    std::optional<std::int32_t> target;
+    std::optional<std::int32_t> first;
+    std::optional<std::int32_t> last;
+    std::optional<std::int32_t> exponent;  // tenths
+    std::optional<std::int32_t> growth;    // tenths of a percent
+    std::optional<std::int32_t> round;
+    // A formula's text as given, and as read.
+    std::optional<std::string> formula_text;
+    std::shared_ptr<const xptable::formula::Formula> formula;
+    std::optional<std::string> earn_text;
+    std::shared_ptr<const xptable::formula::Formula> earn;
+    std::optional<std::string> name;
+    bool semicolon = false;
+    std::optional<std::string> output;  // "-": standard output
+    std::optional<std::string> plot;
+    std::optional<std::string> from;  // "-": standard input
+    std::optional<std::string> array;
+    std::optional<std::string> compare;
+    bool help = false;
+    bool version = false;
+};
+
+// The curve and the form asked for, or the defaults.
+inline xptable::Curve chosen_curve(const Options& o)
+{
+    const xptable::Curve quadratic = xptable::Curve::Quadratic;
+    return o.curve ? xptable::curve_from_name(*o.curve).value_or(quadratic) : quadratic;
+}
+
+inline xptable::Format chosen_format(const Options& o)
+{
+    const xptable::Format pawn = xptable::Format::Pawn;
+    return o.format ? xptable::format_from_name(*o.format).value_or(pawn) : pawn;
+}
+
+}  // namespace exptable
