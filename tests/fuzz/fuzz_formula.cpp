@@ -27,7 +27,7 @@ Outcome row(Evaluator& evaluator, std::uint64_t level)
             return evaluator.value(level, precision) * Real(std::int64_t{7});
         });
     } catch (const Refusal& r) {
-        if (r.detail_en.empty() || r.detail_pl.empty() || r.level != level)
+        if (describe(r, false).empty() || describe(r, true).empty() || r.level != level)
             std::abort();
         out.refused = true;
         out.reason = r.reason;

@@ -31,9 +31,9 @@ std::string exact_at(const std::string& text, std::uint64_t level)
     Budget budget;
     Evaluator evaluator(f, budget);
     const Real v = evaluator.value(level, kFirstPrecision);
-    if (!v.exact())
+    if (!v.is_exact())
         return "(inexact)";
-    return v.exact_value().str();
+    return v.fraction().value().str();
 }
 
 // round_half_up(mf * formula(level)), decided exactly.
@@ -384,7 +384,7 @@ TEST_P(UndecidableTest, IsRefusedNotGuessed)
     const Refusal r = refusal_at(c.text, 3);
     EXPECT_EQ(r.kind, Refusal::Undecidable);
     EXPECT_EQ(r.level, 3u);
-    EXPECT_EQ(r.detail_en, c.english);
+    EXPECT_EQ(describe(r, false), c.english);
 }
 
 const UndecidableCase kUndecidable[] = {
@@ -426,7 +426,7 @@ INSTANTIATE_TEST_SUITE_P(Formula, UndecidableTest, ::testing::ValuesIn(kUndecida
 TEST(FormulaDecisions, UndecidableInPolish)
 {
     const Refusal r = refusal_at("floor(2^0.5 * 2^0.5)", 3);
-    EXPECT_EQ(r.detail_pl,
+    EXPECT_EQ(describe(r, true),
               "nie da się rozstrzygnąć dokładnie dla levelu 3: wartość jest zbyt blisko liczby "
               "całkowitej dla floor (nawet przy 4096 bitach)");
 }
@@ -450,7 +450,7 @@ TEST_P(NoValueTest, SaysWhichAndTheLevel)
     const Refusal r = refusal_at(c.text, c.level);
     EXPECT_EQ(r.kind, Refusal::NoValue);
     EXPECT_EQ(r.level, c.level);
-    EXPECT_EQ(r.detail_en, c.english);
+    EXPECT_EQ(describe(r, false), c.english);
 }
 
 const NoValueCase kNoValue[] = {
@@ -473,9 +473,9 @@ INSTANTIATE_TEST_SUITE_P(Formula, NoValueTest, ::testing::ValuesIn(kNoValue), Ca
 
 TEST(FormulaNoValue, PolishWords)
 {
-    EXPECT_EQ(refusal_at("1/(level-3)", 3).detail_pl,
+    EXPECT_EQ(describe(refusal_at("1/(level-3)", 3), true),
               "brak wartości dla levelu 3: dzielenie przez zero");
-    EXPECT_EQ(refusal_at("(level-5)^0.5", 4).detail_pl,
+    EXPECT_EQ(describe(refusal_at("(level-5)^0.5", 4), true),
               "brak wartości dla levelu 4: liczba ujemna do potęgi ułamkowej");
 }
 
@@ -499,7 +499,7 @@ TEST_P(HostileTest, IsRefusedWithItsLimit)
     const Refusal r = refusal_at(c.text, c.level, Budget(c.work));
     EXPECT_EQ(r.kind, c.reason == Refusal::Reason::NotDecided ? Refusal::Undecidable
                                                               : Refusal::Limit);
-    EXPECT_EQ(r.reason, c.reason) << r.detail_en;
+    EXPECT_EQ(r.reason, c.reason) << describe(r, false);
 }
 
 using Why = Refusal::Reason;
@@ -524,13 +524,13 @@ INSTANTIATE_TEST_SUITE_P(Formula, HostileTest, ::testing::ValuesIn(kHostile), Ca
 
 TEST(FormulaHostile, MessagesNameTheLimit)
 {
-    EXPECT_EQ(refusal_at("9^9^9", 4).detail_en,
+    EXPECT_EQ(describe(refusal_at("9^9^9", 4), false),
               "at level 4 a number would have more than about 4900 digits");
-    EXPECT_EQ(refusal_at("level^(1/1001)", 2).detail_en,
+    EXPECT_EQ(describe(refusal_at("level^(1/1001)", 2), false),
               "the fractional exponent at level 2 has a denominator over 1000");
-    EXPECT_EQ(refusal_at("sum(k, 1, 10^9, k)", 5).detail_en,
+    EXPECT_EQ(describe(refusal_at("sum(k, 1, 10^9, k)", 5), false),
               "the formula needs too much work for one table (the limit ran out at level 5)");
-    EXPECT_EQ(refusal_at("sum(k, 1, 10^9, k)", 5).detail_pl,
+    EXPECT_EQ(describe(refusal_at("sum(k, 1, 10^9, k)", 5), true),
               "wzór wymaga zbyt wielu obliczeń na jedną tabelę (limit wyczerpany przy levelu 5)");
 }
 
@@ -559,8 +559,61 @@ TEST(FormulaHostile, ASumTooLongIsRefusedBeforeItStarts)
     // Nearly nothing was spent on terms that could never all be added.
     Budget fresh(1000000);
     Evaluator small(must_read("sum(k, 1, 10, k)"), fresh);
-    EXPECT_EQ(small.value(1, kFirstPrecision).exact_value(), 55);
+    EXPECT_EQ(small.value(1, kFirstPrecision).fraction().value(), 55);
 }
+
+// ---- The work a table spends ----------------------------------------------
+
+struct WorkCase {
+    const char* name;
+    const char* text;
+    std::uint64_t units;  // rows 1..60 at multiplier 7
+};
+
+void PrintTo(const WorkCase& c, std::ostream* os) { *os << c.text; }
+
+class WorkTest : public ::testing::TestWithParam<WorkCase> {};
+
+// The same units on every build, and only the formula's own: another
+// table's rows and the caller's long arithmetic between them cost nothing.
+TEST_P(WorkTest, SpendsTheSameUnitsOnlyOnItsOwnRows)
+{
+    const WorkCase& c = GetParam();
+    const auto formula = must_read(c.text);
+    const auto other_formula = must_read("floor(10^300 / 7^level)");
+    auto spent = [&](bool busy) {
+        Budget budget, other_budget;
+        Evaluator evaluator(formula, budget);
+        Evaluator other(other_formula, other_budget);
+        const Real big(Int(1) << 1000);
+        Real noise;
+        for (std::uint64_t level = 1; level <= 60; ++level) {
+            round_half_up(level, [&](int precision) {
+                const Real v = evaluator.value(level, precision);
+                if (busy)
+                    noise = (big + other.value(level, precision)) * big / (big - v);
+                return v * Real(std::int64_t{7});
+            });
+        }
+        return Budget::kDefaultWork - budget.left;
+    };
+    EXPECT_EQ(spent(false), c.units);
+    EXPECT_EQ(spent(true), c.units);
+}
+
+const WorkCase kWork[] = {
+    {"square", "level^2", 180},
+    {"fractional_power", "level^2.5", 1240},
+    {"harmonic_sum", "sum(k, 1, level, 1/k)", 700},
+    {"sum_of_roots", "sum(k, 1, level, k^0.5)", 1420},
+    {"long_root", "level^0.5 * 10^200", 13656},
+    {"power_of_an_interval", "(2^0.5 + 3^0.5)^(level + 3)", 3976},
+    {"long_division", "floor(10^300 / 7^level)", 77602},
+    {"long_minimum", "min(level^(1/3), 2) * 10^100", 2394},
+    {"long_branch", "if(level^0.5 == floor(level^0.5), 10^400, 1)", 2727},
+};
+
+INSTANTIATE_TEST_SUITE_P(Formula, WorkTest, ::testing::ValuesIn(kWork), CaseName());
 
 // ---- Carried sums -----------------------------------------------------------
 
@@ -591,8 +644,9 @@ TEST(FormulaCarry, FixedLevelsAskedInBetweenKeepTheCarry)
         const Real first = evaluator.value(1, kFirstPrecision);
         const Real end = evaluator.value(last, kFirstPrecision);
         const Real here = evaluator.value(level, kFirstPrecision);
-        ASSERT_EQ(here.exact_value(), Rational(level * (level + 1) / 2));
-        ASSERT_EQ(end.exact_value() - first.exact_value(), Rational(last * (last + 1) / 2 - 1));
+        ASSERT_EQ(here.fraction().value(), Rational(level * (level + 1) / 2));
+        ASSERT_EQ(end.fraction().value() - first.fraction().value(),
+                  Rational(last * (last + 1) / 2 - 1));
     }
 }
 
@@ -642,20 +696,71 @@ TEST(FormulaReal, CombinesValuesExactly)
     EXPECT_EQ(scaled(4), 306);  // 100 + 900 * 7 / (10^1.5 - 1) = 305.73
 }
 
+struct KindCase {
+    const char* name;
+    const char* text;
+    std::uint64_t level;
+    const char* fraction;  // "n/d" in lowest terms when exact, else null
+    Rational square;       // inexact: the value squared, inside the squared ends
+};
+
+void PrintTo(const KindCase& c, std::ostream* os) { *os << c.text; }
+
+class ValueKindTest : public ::testing::TestWithParam<KindCase> {};
+
+TEST_P(ValueKindTest, SaysWhichAndHoldsTheValue)
+{
+    const KindCase& c = GetParam();
+    Budget budget;
+    Evaluator evaluator(must_read(c.text), budget);
+    const Real v = evaluator.value(c.level, kFirstPrecision);
+    ASSERT_EQ(v.is_exact(), c.fraction != nullptr);
+    if (c.fraction) {
+        const Fraction& f = v.fraction();
+        EXPECT_EQ(f.numerator.str() + "/" + f.denominator.str(), c.fraction);
+        return;
+    }
+    // [lower, upper] / 2^shift around a positive root.
+    const Interval& range = v.interval();
+    ASSERT_GE(range.lower, 0);
+    ASSERT_LT(range.lower, range.upper);
+    const Rational scaled = c.square * Rational(Int(1) << (2 * range.shift));
+    EXPECT_LT(Rational(range.lower * range.lower), scaled);
+    EXPECT_GT(Rational(range.upper * range.upper), scaled);
+    EXPECT_LT(v.lower() * v.lower(), c.square);
+    EXPECT_GT(v.upper() * v.upper(), c.square);
+}
+
+const KindCase kKinds[] = {
+    {"whole", "level * 3", 4, "12/1", 0},
+    {"lowest_terms", "level / 4", 6, "3/2", 0},
+    {"sign_on_top", "-level / 4", 6, "-3/2", 0},
+    {"decimal", "level * 0.25", 6, "3/2", 0},
+    {"perfect_root", "level^0.5", 9, "3/1", 0},
+    {"perfect_root_of_a_fraction", "(level/4)^1.5", 9, "27/8", 0},
+    {"root", "level^0.5", 2, nullptr, 2},
+    {"root_of_a_fraction", "(level/3)^0.5", 2, nullptr, Rational(2, 3)},
+    {"root_over_three", "level^0.5 / 3", 2, nullptr, Rational(2, 9)},
+    {"root_cubed", "level^1.5", 2, nullptr, 8},
+};
+
+INSTANTIATE_TEST_SUITE_P(Formula, ValueKindTest, ::testing::ValuesIn(kKinds), CaseName());
+
 TEST(FormulaReal, ArithmeticAndItsErrors)
 {
     const Real third(Rational(1, 3));
-    EXPECT_EQ((third + third * Real(std::int64_t{2})).exact_value(), 1);
-    EXPECT_EQ((Real(Int(7)) / Real(std::int64_t{2})).exact_value(), Rational(7, 2));
-    EXPECT_EQ((-third).exact_value(), Rational(-1, 3));
+    EXPECT_EQ((third + third * Real(std::int64_t{2})).fraction().value(), 1);
+    EXPECT_EQ((Real(Int(7)) / Real(std::int64_t{2})).fraction().value(), Rational(7, 2));
+    EXPECT_EQ((-third).fraction().value(), Rational(-1, 3));
     EXPECT_THROW(third / Real(), Refusal);
-    const Real narrow = Real::between(Int(-1), Int(1), 64);
+    Work work;
+    const Real narrow = Real::between(Int(-1), Int(1), 64, work);
     EXPECT_THROW(third / narrow, NeedPrecision);
-    EXPECT_TRUE(Real::between(Int(3), Int(3), 1).exact());
-    EXPECT_EQ(Real::between(Int(3), Int(3), 1).exact_value(), Rational(3, 2));
+    EXPECT_TRUE(Real::between(Int(3), Int(3), 1, work).is_exact());
+    EXPECT_EQ(Real::between(Int(3), Int(3), 1, work).fraction().value(), Rational(3, 2));
     Int out;
-    EXPECT_FALSE(Real::between(Int(1), Int(3), 1).floor(out));
-    EXPECT_TRUE(Real::between(Int(5), Int(7), 2).floor(out));
+    EXPECT_FALSE(Real::between(Int(1), Int(3), 1, work).floor(out));
+    EXPECT_TRUE(Real::between(Int(5), Int(7), 2, work).floor(out));
     EXPECT_EQ(out, 1);
 }
 
@@ -667,7 +772,7 @@ TEST(FormulaReal, TheRowsOwnArithmeticIsRefusedAtItsLevel)
         round_half_up(7, [&](int p) { return f.value(7, p) / (f.value(7, p) - Real(std::int64_t{7})); });
         FAIL() << "divided by zero";
     } catch (const Refusal& r) {
-        EXPECT_EQ(r.detail_en, "no value at level 7: division by zero");
+        EXPECT_EQ(describe(r, false), "no value at level 7: division by zero");
     }
 }
 

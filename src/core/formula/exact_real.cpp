@@ -10,8 +10,6 @@ namespace xptable::formula {
 
 namespace {
 
-using Access = RealAccess;
-
 [[noreturn]] void too_long() { throw Refusal(Refusal::Reason::NumberTooLong, kUnknownLevel); }
 
 constexpr int kLimbBits = static_cast<int>(sizeof(boost::multiprecision::limb_type) * CHAR_BIT);
@@ -28,72 +26,78 @@ bool fits_64(const Int& x) { return x.backend().size() * kLimbBits <= 64; }
 // Only numbers over 256 bits cost anything beyond their node.
 bool long_number(const Int& x) { return x.backend().size() * kLimbBits > 256; }
 
-void charge_multiply(const Int& x, const Int& y)
+void charge_multiply(const Int& x, const Int& y, Work& work)
 {
     if (long_number(x) || long_number(y))
-        charge_product(static_cast<long long>(bit_length(x)) + bit_length(y));
+        charge_product(static_cast<long long>(bit_length(x)) + bit_length(y), work);
 }
 
-void charge_divide(const Int& n, const Int& d)
+void charge_divide(const Int& n, const Int& d, Work& work)
 {
     if (long_number(n) || long_number(d))
-        add_work(static_cast<std::uint64_t>(bit_length(n) / 64 + 1) *
+        work.add(static_cast<std::uint64_t>(bit_length(n) / 64 + 1) *
                  static_cast<std::uint64_t>(bit_length(d) / 64 + 1) / 10);
 }
 
 // Both ends of x at `shift` bits (shift >= x's own when x is an interval).
 void ends(const Real& x, int shift, Int& lo, Int& hi)
 {
-    const Int& a = Access::a(x);
-    const Int& b = Access::b(x);
-    if (x.exact()) {
-        if (b == 1) {
-            lo = a << shift;
+    if (x.is_exact()) {
+        const Fraction& f = x.fraction();
+        if (f.is_whole()) {
+            lo = f.numerator << shift;
             hi = lo;
             return;
         }
         Int r;
-        divide_qr(Int(a << shift), b, lo, r);
+        divide_qr(Int(f.numerator << shift), f.denominator, lo, r);
         if (r < 0)
             --lo;
         hi = r == 0 ? lo : lo + 1;
         return;
     }
-    const int t = shift - Access::shift(x);
-    lo = a << t;
-    hi = b << t;
+    const Interval& i = x.interval();
+    const int t = shift - i.shift;
+    lo = i.lower << t;
+    hi = i.upper << t;
 }
 
-int common_shift(const Real& x, const Real& y) { return std::max(x.shift(), y.shift()); }
-
-// c * [lo, hi] / 2^s for an exact c = n / d.
-Real scale(const Real& c, const Real& x)
+// Of the two, at least one an interval.
+int common_shift(const Real& x, const Real& y)
 {
-    const Int& n = Access::a(c);
-    const Int& d = Access::b(c);
-    const int s = Access::shift(x);
-    Int p = n * Access::a(x);
-    Int q = n * Access::b(x);
-    if (n < 0)
+    if (x.is_exact())
+        return y.interval().shift;
+    if (y.is_exact())
+        return x.interval().shift;
+    return std::max(x.interval().shift, y.interval().shift);
+}
+
+// c * [lo, hi] / 2^s.
+Real scale(const Fraction& c, const Interval& x, Work& work)
+{
+    Int p = c.numerator * x.lower;
+    Int q = c.numerator * x.upper;
+    if (c.numerator < 0)
         std::swap(p, q);
-    if (d == 1)
-        return Real::between(std::move(p), std::move(q), s);
-    return Real::between(floor_div(p, d), ceil_div(q, d), s);
+    if (c.is_whole())
+        return Real::between(std::move(p), std::move(q), x.shift, work);
+    return Real::between(floor_div(p, c.denominator, work), ceil_div(q, c.denominator, work),
+                         x.shift, work);
 }
 
 // 1 / x for an interval x that does not hold 0, at x's shift.
-Real reciprocal(const Real& x)
+Real reciprocal(const Interval& x, Work& work)
 {
-    const int s = Access::shift(x);
-    const Int& lo = Access::a(x);
-    const Int& hi = Access::b(x);
+    const int s = x.shift;
+    const Int& lo = x.lower;
+    const Int& hi = x.upper;
     if (lo <= 0 && hi >= 0)
         throw NeedPrecision(Decision::Divisor);
     const Int one = Int(1) << (2 * s);
     if (lo > 0)
-        return Real::between(floor_div(one, hi), ceil_div(one, lo), s);
+        return Real::between(floor_div(one, hi, work), ceil_div(one, lo, work), s, work);
     // x < 0: 1/x = -(1/-x)
-    return Real::between(-ceil_div(one, -hi), -floor_div(one, -lo), s);
+    return Real::between(-ceil_div(one, -hi, work), -floor_div(one, -lo, work), s, work);
 }
 
 }  // namespace
@@ -141,9 +145,9 @@ Int ceil_shift(const Int& x, int t)
     return -m;
 }
 
-Int floor_div(const Int& n, const Int& d)
+Int floor_div(const Int& n, const Int& d, Work& work)
 {
-    charge_divide(n, d);
+    charge_divide(n, d, work);
     Int q, r;
     divide_qr(n, d, q, r);
     if (r < 0)
@@ -151,9 +155,9 @@ Int floor_div(const Int& n, const Int& d)
     return q;
 }
 
-Int ceil_div(const Int& n, const Int& d)
+Int ceil_div(const Int& n, const Int& d, Work& work)
 {
-    charge_divide(n, d);
+    charge_divide(n, d, work);
     Int q, r;
     divide_qr(n, d, q, r);
     if (r > 0)
@@ -161,7 +165,7 @@ Int ceil_div(const Int& n, const Int& d)
     return q;
 }
 
-Real RealAccess::exact(Int n, Int d)
+Real Real::ratio(Int n, Int d, Work& work)
 {
     if (d < 0) {
         n = -n;
@@ -182,7 +186,7 @@ Real RealAccess::exact(Int n, Int d)
             }
         } else {
             const auto size = static_cast<std::uint64_t>(std::max(bit_length(n), bit_length(d)) / 64 + 1);
-            add_work(5 * size * size);
+            work.add(5 * size * size);
             const Int g = gcd(n, d);
             if (g != 1) {
                 n /= g;
@@ -192,132 +196,162 @@ Real RealAccess::exact(Int n, Int d)
     }
     check_bits(n);
     check_bits(d);
-    return Real(std::move(n), std::move(d), -1);
+    return Real(Fraction{std::move(n), std::move(d)});
 }
 
-Real RealAccess::integer(Int n)
+Real Real::whole(Int n)
 {
     check_bits(n);
-    return Real(std::move(n), Int(1), -1);
+    return Real(Fraction{std::move(n), Int(1)});
 }
 
-Real::Real(const Rational& value) : a_(numerator(value)), b_(denominator(value)) {}
-
-Real Real::between(Int lo, Int hi, int shift)
+Real Real::between(Int lo, Int hi, int shift, Work& work)
 {
     if (lo == hi)
-        return RealAccess::exact(std::move(lo), Int(1) << shift);
+        return ratio(std::move(lo), Int(1) << shift, work);
     check_bits(lo, shift);
     check_bits(hi, shift);
-    return Real(std::move(lo), std::move(hi), shift);
+    return Real(Interval{std::move(lo), std::move(hi), shift});
 }
-
-Rational Real::exact_value() const { return exact() ? Rational(a_, b_) : lower(); }
 
 Rational Real::lower() const
 {
-    return exact() ? Rational(a_, b_) : Rational(a_, Int(1) << shift_);
+    if (is_exact())
+        return fraction().value();
+    return Rational(interval().lower, Int(1) << interval().shift);
 }
 
 Rational Real::upper() const
 {
-    return exact() ? Rational(a_, b_) : Rational(b_, Int(1) << shift_);
+    if (is_exact())
+        return fraction().value();
+    return Rational(interval().upper, Int(1) << interval().shift);
 }
 
-bool Real::floor(Int& out) const
+bool settled_floor(const Real& x, Int& out, Work& work)
 {
-    if (exact()) {
-        out = b_ == 1 ? a_ : floor_div(a_, b_);
+    if (x.is_exact()) {
+        const Fraction& f = x.fraction();
+        out = f.is_whole() ? f.numerator : floor_div(f.numerator, f.denominator, work);
         return true;
     }
-    out = floor_shift(a_, shift_);
-    return floor_shift(b_, shift_) == out;
+    const Interval& i = x.interval();
+    out = floor_shift(i.lower, i.shift);
+    return floor_shift(i.upper, i.shift) == out;
 }
 
-bool Real::round_half_up(Int& out) const
+bool settled_half_up(const Real& x, Int& out, Work& work)
 {
-    if (exact()) {
-        out = b_ == 1 ? a_ : floor_div(2 * a_ + b_, 2 * b_);
+    if (x.is_exact()) {
+        const Fraction& f = x.fraction();
+        out = f.is_whole() ? f.numerator
+                           : floor_div(2 * f.numerator + f.denominator, 2 * f.denominator, work);
         return true;
     }
-    if (shift_ == 0) {
-        out = a_;
-        return a_ == b_;
+    const Interval& i = x.interval();
+    if (i.shift == 0) {
+        out = i.lower;
+        return i.lower == i.upper;
     }
     // floor(x + 1/2) = floor((end + 2^(shift-1)) / 2^shift).
     Int half;
-    bit_set(half, static_cast<unsigned>(shift_ - 1));
-    Int hi = b_ + half;
-    out = a_ + half;
+    bit_set(half, static_cast<unsigned>(i.shift - 1));
+    Int hi = i.upper + half;
+    out = i.lower + half;
     if (out.sign() >= 0 && hi.sign() >= 0) {
-        out >>= shift_;
-        hi >>= shift_;
+        out >>= i.shift;
+        hi >>= i.shift;
     } else {
-        out = floor_shift(out, shift_);
-        hi = floor_shift(hi, shift_);
+        out = floor_shift(out, i.shift);
+        hi = floor_shift(hi, i.shift);
     }
     return out == hi;
 }
 
 Real Real::operator-() const
 {
-    if (exact())
-        return Real(-a_, b_, -1);
-    return Real(-b_, -a_, shift_);
+    if (is_exact())
+        return Real(Fraction{-fraction().numerator, fraction().denominator});
+    const Interval& i = interval();
+    return Real(Interval{-i.upper, -i.lower, i.shift});
 }
 
-Real operator+(const Real& x, const Real& y)
+Real add(const Real& x, const Real& y, Work& work)
 {
-    if (x.exact() && y.exact()) {
-        if (x.b_ == 1 && y.b_ == 1)
-            return RealAccess::integer(x.a_ + y.a_);
-        charge_multiply(x.a_, y.b_);
-        charge_multiply(x.b_, y.b_);
-        return RealAccess::exact(x.a_ * y.b_ + y.a_ * x.b_, x.b_ * y.b_);
+    if (x.is_exact() && y.is_exact()) {
+        const Fraction& p = x.fraction();
+        const Fraction& q = y.fraction();
+        if (p.is_whole() && q.is_whole())
+            return Real::whole(p.numerator + q.numerator);
+        charge_multiply(p.numerator, q.denominator, work);
+        charge_multiply(p.denominator, q.denominator, work);
+        return Real::ratio(p.numerator * q.denominator + q.numerator * p.denominator,
+                           p.denominator * q.denominator, work);
     }
     const int s = common_shift(x, y);
     Int xl, xh, yl, yh;
     ends(x, s, xl, xh);
     ends(y, s, yl, yh);
-    return Real::between(xl + yl, xh + yh, s);
+    return Real::between(xl + yl, xh + yh, s, work);
 }
 
-Real operator-(const Real& x, const Real& y)
+Real subtract(const Real& x, const Real& y, Work& work)
 {
-    if (x.exact() && y.exact()) {
-        if (x.b_ == 1 && y.b_ == 1)
-            return RealAccess::integer(x.a_ - y.a_);
-        charge_multiply(x.a_, y.b_);
-        charge_multiply(x.b_, y.b_);
-        return RealAccess::exact(x.a_ * y.b_ - y.a_ * x.b_, x.b_ * y.b_);
+    if (x.is_exact() && y.is_exact()) {
+        const Fraction& p = x.fraction();
+        const Fraction& q = y.fraction();
+        if (p.is_whole() && q.is_whole())
+            return Real::whole(p.numerator - q.numerator);
+        charge_multiply(p.numerator, q.denominator, work);
+        charge_multiply(p.denominator, q.denominator, work);
+        return Real::ratio(p.numerator * q.denominator - q.numerator * p.denominator,
+                           p.denominator * q.denominator, work);
     }
     const int s = common_shift(x, y);
     Int xl, xh, yl, yh;
     ends(x, s, xl, xh);
     ends(y, s, yl, yh);
-    return Real::between(xl - yh, xh - yl, s);
+    return Real::between(xl - yh, xh - yl, s, work);
 }
 
-Real operator*(const Real& x, const Real& y)
+// Every product is charged as two multiplications of the values' numbers,
+// whatever their kinds.
+Real multiply(const Real& x, const Real& y, Work& work)
 {
-    charge_multiply(x.a_, y.b_);
-    if (x.exact() && y.exact()) {
-        if (x.b_ == 1 && y.b_ == 1)
-            return RealAccess::integer(x.a_ * y.a_);
-        charge_multiply(x.b_, y.b_);
-        return RealAccess::exact(x.a_ * y.a_, x.b_ * y.b_);
+    if (x.is_exact() && y.is_exact()) {
+        const Fraction& p = x.fraction();
+        const Fraction& q = y.fraction();
+        charge_multiply(p.numerator, q.denominator, work);
+        if (p.is_whole() && q.is_whole())
+            return Real::whole(p.numerator * q.numerator);
+        charge_multiply(p.denominator, q.denominator, work);
+        return Real::ratio(p.numerator * q.numerator, p.denominator * q.denominator, work);
     }
-    charge_multiply(x.b_, y.a_);
-    if (x.exact())
-        return scale(x, y);
-    if (y.exact())
-        return scale(y, x);
-    // Both intervals: the products are at s1 + s2 bits; keep the larger shift.
-    const int s = common_shift(x, y);
-    const int t = std::min(x.shift_, y.shift_);
-    if (x.a_ >= 0 && y.a_ >= 0)
-        return Real::between(floor_shift(x.a_ * y.a_, t), ceil_shift(x.b_ * y.b_, t), s);
-    Int p[4] = {x.a_ * y.a_, x.a_ * y.b_, x.b_ * y.a_, x.b_ * y.b_};
+    if (x.is_exact()) {
+        const Fraction& c = x.fraction();
+        const Interval& i = y.interval();
+        charge_multiply(c.numerator, i.upper, work);
+        charge_multiply(c.denominator, i.lower, work);
+        return scale(c, i, work);
+    }
+    if (y.is_exact()) {
+        const Interval& i = x.interval();
+        const Fraction& c = y.fraction();
+        charge_multiply(i.lower, c.denominator, work);
+        charge_multiply(i.upper, c.numerator, work);
+        return scale(c, i, work);
+    }
+    const Interval& i = x.interval();
+    const Interval& j = y.interval();
+    charge_multiply(i.lower, j.upper, work);
+    charge_multiply(i.upper, j.lower, work);
+    // The products are at s1 + s2 bits; keep the larger shift.
+    const int s = std::max(i.shift, j.shift);
+    const int t = std::min(i.shift, j.shift);
+    if (i.lower >= 0 && j.lower >= 0)
+        return Real::between(floor_shift(i.lower * j.lower, t), ceil_shift(i.upper * j.upper, t), s,
+                             work);
+    Int p[4] = {i.lower * j.lower, i.lower * j.upper, i.upper * j.lower, i.upper * j.upper};
     const Int* lo = &p[0];
     const Int* hi = &p[0];
     for (const Int& v : p) {
@@ -326,22 +360,64 @@ Real operator*(const Real& x, const Real& y)
         if (v > *hi)
             hi = &v;
     }
-    return Real::between(floor_shift(*lo, t), ceil_shift(*hi, t), s);
+    return Real::between(floor_shift(*lo, t), ceil_shift(*hi, t), s, work);
+}
+
+Real divide(const Real& x, const Real& y, Work& work)
+{
+    if (y.is_exact()) {
+        const Fraction& q = y.fraction();
+        if (q.numerator == 0)
+            throw Refusal(Refusal::Reason::DivisionByZero, kUnknownLevel);
+        if (x.is_exact()) {
+            const Fraction& p = x.fraction();
+            charge_multiply(p.numerator, q.denominator, work);
+            charge_multiply(p.denominator, q.numerator, work);
+            return Real::ratio(p.numerator * q.denominator, p.denominator * q.numerator, work);
+        }
+        const Real inverse = Real::ratio(q.denominator, q.numerator, work);
+        return scale(inverse.fraction(), x.interval(), work);
+    }
+    return multiply(x, reciprocal(y.interval(), work), work);
+}
+
+// The same for a caller's own arithmetic: work outside an evaluation is
+// charged to no budget.
+
+bool Real::floor(Int& out) const
+{
+    Work uncounted;
+    return settled_floor(*this, out, uncounted);
+}
+
+bool Real::round_half_up(Int& out) const
+{
+    Work uncounted;
+    return settled_half_up(*this, out, uncounted);
+}
+
+Real operator+(const Real& x, const Real& y)
+{
+    Work uncounted;
+    return add(x, y, uncounted);
+}
+
+Real operator-(const Real& x, const Real& y)
+{
+    Work uncounted;
+    return subtract(x, y, uncounted);
+}
+
+Real operator*(const Real& x, const Real& y)
+{
+    Work uncounted;
+    return multiply(x, y, uncounted);
 }
 
 Real operator/(const Real& x, const Real& y)
 {
-    if (y.exact()) {
-        if (y.a_ == 0)
-            throw Refusal(Refusal::Reason::DivisionByZero, kUnknownLevel);
-        if (x.exact()) {
-            charge_multiply(x.a_, y.b_);
-            charge_multiply(x.b_, y.a_);
-            return RealAccess::exact(x.a_ * y.b_, x.b_ * y.a_);
-        }
-        return scale(RealAccess::exact(y.b_, y.a_), x);
-    }
-    return x * reciprocal(y);
+    Work uncounted;
+    return divide(x, y, uncounted);
 }
 
 // ---- decisions ----
@@ -350,13 +426,12 @@ namespace {
 
 // c (exact) against the interval x: -1 when c is below all of it, 1 when
 // above, 0 when inside; `strict` asks for strictly below/above.
-int place(const Real& c, const Real& x, bool strict)
+int place(const Fraction& c, const Interval& x, bool strict, Work& work)
 {
-    const int s = Access::shift(x);
-    const Int& b = Access::b(c);
-    Int cs = Access::a(c) << s;
-    Int lo = Access::a(x), hi = Access::b(x);
-    charge_multiply(hi, b);
+    const Int& b = c.denominator;
+    Int cs = c.numerator << x.shift;
+    Int lo = x.lower, hi = x.upper;
+    charge_multiply(hi, b, work);
     if (b != 1) {
         lo *= b;
         hi *= b;
@@ -369,14 +444,14 @@ int place(const Real& c, const Real& x, bool strict)
 }
 
 // -1 when x <= y for certain, 1 when x >= y for certain, else 0.
-int certain_order(const Real& x, const Real& y)
+int certain_order(const Real& x, const Real& y, Work& work)
 {
-    if (x.exact() && y.exact())
-        return compare(x, y) <= 0 ? -1 : 1;
-    if (x.exact())
-        return place(x, y, false);
-    if (y.exact())
-        return -place(y, x, false);
+    if (x.is_exact() && y.is_exact())
+        return compare(x, y, work) <= 0 ? -1 : 1;
+    if (x.is_exact())
+        return place(x.fraction(), y.interval(), false, work);
+    if (y.is_exact())
+        return -place(y.fraction(), x.interval(), false, work);
     const int s = common_shift(x, y);
     Int xl, xh, yl, yh;
     ends(x, s, xl, xh);
@@ -389,9 +464,9 @@ int certain_order(const Real& x, const Real& y)
 }
 
 template <bool kMin>
-Real extreme(const Real& x, const Real& y)
+Real extreme(const Real& x, const Real& y, Work& work)
 {
-    const int order = certain_order(x, y);
+    const int order = certain_order(x, y, work);
     if (order != 0)
         return (order < 0) == kMin ? x : y;
     const int s = common_shift(x, y);
@@ -399,29 +474,29 @@ Real extreme(const Real& x, const Real& y)
     ends(x, s, xl, xh);
     ends(y, s, yl, yh);
     if (kMin)
-        return Real::between(xl < yl ? xl : yl, xh < yh ? xh : yh, s);
-    return Real::between(xl > yl ? xl : yl, xh > yh ? xh : yh, s);
+        return Real::between(xl < yl ? xl : yl, xh < yh ? xh : yh, s, work);
+    return Real::between(xl > yl ? xl : yl, xh > yh ? xh : yh, s, work);
 }
 
 }  // namespace
 
-int compare(const Real& x, const Real& y)
+int compare(const Real& x, const Real& y, Work& work)
 {
-    if (x.exact() && y.exact()) {
-        const Int& xa = Access::a(x);
-        const Int& ya = Access::a(y);
-        const Int& xb = Access::b(x);
-        const Int& yb = Access::b(y);
-        charge_multiply(xa, yb);
-        charge_multiply(ya, xb);
-        const int c = (xb == 1 && yb == 1) ? xa.compare(ya) : Int(xa * yb).compare(ya * xb);
+    if (x.is_exact() && y.is_exact()) {
+        const Fraction& p = x.fraction();
+        const Fraction& q = y.fraction();
+        charge_multiply(p.numerator, q.denominator, work);
+        charge_multiply(q.numerator, p.denominator, work);
+        const int c = (p.is_whole() && q.is_whole())
+                          ? p.numerator.compare(q.numerator)
+                          : Int(p.numerator * q.denominator).compare(q.numerator * p.denominator);
         return c < 0 ? -1 : (c > 0 ? 1 : 0);
     }
     int c;
-    if (x.exact()) {
-        c = place(x, y, true);
-    } else if (y.exact()) {
-        c = -place(y, x, true);
+    if (x.is_exact()) {
+        c = place(x.fraction(), y.interval(), true, work);
+    } else if (y.is_exact()) {
+        c = -place(y.fraction(), x.interval(), true, work);
     } else {
         const int s = common_shift(x, y);
         Int xl, xh, yl, yh;
@@ -436,100 +511,92 @@ int compare(const Real& x, const Real& y)
 
 int sign(const Real& x, Decision decision)
 {
-    if (x.exact())
-        return Access::a(x).sign();
-    if (Access::a(x) > 0)
+    if (x.is_exact())
+        return x.fraction().numerator.sign();
+    if (x.interval().lower > 0)
         return 1;
-    if (Access::b(x) < 0)
+    if (x.interval().upper < 0)
         return -1;
     throw NeedPrecision(decision);
 }
 
 bool truth(const Real& x) { return sign(x, Decision::Condition) != 0; }
 
-Int floor_value(const Real& x)
+Int floor_value(const Real& x, Work& work)
 {
     Int out;
-    if (!x.floor(out))
+    if (!settled_floor(x, out, work))
         throw NeedPrecision(Decision::Floor);
     return out;
 }
 
-Int ceil_value(const Real& x)
+Int ceil_value(const Real& x, Work& work)
 {
-    if (x.exact())
-        return ceil_div(Access::a(x), Access::b(x));
-    Int out = ceil_shift(Access::a(x), x.shift());
-    if (ceil_shift(Access::b(x), x.shift()) != out)
+    if (x.is_exact())
+        return ceil_div(x.fraction().numerator, x.fraction().denominator, work);
+    const Interval& i = x.interval();
+    Int out = ceil_shift(i.lower, i.shift);
+    if (ceil_shift(i.upper, i.shift) != out)
         throw NeedPrecision(Decision::Ceil);
     return out;
 }
 
-Int round_value(const Real& x)
+Int round_value(const Real& x, Work& work)
 {
     Int out;
-    if (!x.round_half_up(out))
+    if (!settled_half_up(x, out, work))
         throw NeedPrecision(Decision::Round);
     return out;
 }
 
-Real abs(const Real& x)
+Real abs(const Real& x, Work& work)
 {
-    if (x.exact())
-        return Access::a(x) < 0 ? -x : x;
-    if (Access::a(x) >= 0)
+    if (x.is_exact())
+        return x.fraction().numerator < 0 ? -x : x;
+    const Interval& i = x.interval();
+    if (i.lower >= 0)
         return x;
-    if (Access::b(x) <= 0)
+    if (i.upper <= 0)
         return -x;
-    const Int neg = -Access::a(x);
-    return Real::between(Int(0), neg > Access::b(x) ? neg : Access::b(x), x.shift());
+    const Int neg = -i.lower;
+    return Real::between(Int(0), neg > i.upper ? neg : i.upper, i.shift, work);
 }
 
-Real min(const Real& x, const Real& y) { return extreme<true>(x, y); }
-Real max(const Real& x, const Real& y) { return extreme<false>(x, y); }
+Real min(const Real& x, const Real& y, Work& work) { return extreme<true>(x, y, work); }
+Real max(const Real& x, const Real& y, Work& work) { return extreme<false>(x, y, work); }
 
 Int whole_bound(const Real& x)
 {
-    if (x.exact()) {
-        if (Access::b(x) != 1)
+    if (x.is_exact()) {
+        if (!x.fraction().is_whole())
             throw Refusal(Refusal::Reason::SumBoundNotWhole, kUnknownLevel);
-        return Access::a(x);
+        return x.fraction().numerator;
     }
-    const int s = x.shift();
-    const Int lo = floor_shift(Access::a(x), s);
+    const Interval& i = x.interval();
+    const Int lo = floor_shift(i.lower, i.shift);
     // Strictly between two whole numbers: certainly not whole.
-    if (lo == floor_shift(Access::b(x), s) && (lo << s) != Access::a(x))
+    if (lo == floor_shift(i.upper, i.shift) && (lo << i.shift) != i.lower)
         throw Refusal(Refusal::Reason::SumBoundNotWhole, kUnknownLevel);
     throw NeedPrecision(Decision::SumBound);
 }
 
 namespace {
-thread_local std::uint64_t pending_work = 0;
-
 std::uint64_t limbs(long long bits) { return static_cast<std::uint64_t>(bits / 64 + 1); }
 }  // namespace
 
-void add_work(std::uint64_t units) { pending_work += units; }
-
-std::uint64_t take_work()
-{
-    const std::uint64_t w = pending_work;
-    pending_work = 0;
-    return w;
-}
-
-void charge_product(long long bits)
+void charge_product(long long bits, Work& work)
 {
     if (bits > 256)
-        add_work(limbs(bits) * limbs(bits) / 64);
+        work.add(limbs(bits) * limbs(bits) / 64);
 }
 
-void charge_length(const Real& x)
+void charge_length(const Real& x, Work& work)
 {
     // Copying, adding, comparing: linear in the numbers' length.
-    if (long_number(Access::a(x)) || long_number(Access::b(x)))
-        add_work(static_cast<std::uint64_t>(bit_length(Access::a(x)) + bit_length(Access::b(x))) /
-                 1024);
+    const Int& a = x.is_exact() ? x.fraction().numerator : x.interval().lower;
+    const Int& b = x.is_exact() ? x.fraction().denominator : x.interval().upper;
+    if (long_number(a) || long_number(b))
+        work.add(static_cast<std::uint64_t>(bit_length(a) + bit_length(b)) / 1024);
 }
 
 }  // namespace xptable::formula

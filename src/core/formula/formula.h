@@ -48,6 +48,8 @@ struct ReadError {
 std::shared_ptr<const Formula> read(std::string_view text, ReadError& error);
 // "column 9: expected ')'" (no program or option prefix).
 std::string describe(const ReadError& error, bool polish);
+// "no value at level 3: division by zero": one line, no prefix.
+std::string describe(const Refusal& refusal, bool polish);
 bool uses_level(const Formula& formula);
 
 // The work one table may take: every row spends from the same budget, one
@@ -120,7 +122,7 @@ Int decide(std::uint64_t level, Decision decision, Compute& compute, Settle sett
         } catch (Refusal& refusal) {
             // From compute's own arithmetic: this row's.
             if (refusal.level == kUnknownLevel)
-                refusal.set_level(level);
+                refusal.level = level;
             throw;
         }
     }

@@ -37,6 +37,7 @@ struct Evaluator::State {
     std::shared_ptr<const Formula> keep;
     const Formula& f;
     Budget& budget;
+    Work work;  // done by the current operation, not yet spent
     Int level;
     int precision = kFirstPrecision;
     std::vector<Real> vars;
@@ -88,7 +89,7 @@ struct Evaluator::State {
             if (bits == -1 || bits == precision)
                 return invariant[id];
             Real v = compute(id, n);
-            invariant_bits[id] = v.exact() ? -1 : precision;
+            invariant_bits[id] = v.is_exact() ? -1 : precision;
             invariant[id] = v;
             return v;
         }
@@ -98,9 +99,9 @@ struct Evaluator::State {
     Real compute(std::uint32_t id, const Node& n)
     {
         Real v = operate(id, n);
-        charge_length(v);
-        if (const std::uint64_t work = take_work())
-            budget.spend(work);
+        charge_length(v, work);
+        if (const std::uint64_t units = work.take())
+            budget.spend(units);
         return v;
     }
 
@@ -124,9 +125,9 @@ struct Evaluator::State {
             Real v = eval(child_id(n, 0));
             for (std::uint32_t i = 1; i < n.count; ++i) {
                 if (flag(n, i) == kMinus)
-                    v = v - operand(n, i, scratch);
+                    v = subtract(v, operand(n, i, scratch), work);
                 else
-                    v = v + operand(n, i, scratch);
+                    v = add(v, operand(n, i, scratch), work);
             }
             return v;
         }
@@ -134,22 +135,22 @@ struct Evaluator::State {
             Real v = eval(child_id(n, 0));
             for (std::uint32_t i = 1; i < n.count; ++i) {
                 if (flag(n, i) == kDivide)
-                    v = v / operand(n, i, scratch);
+                    v = divide(v, operand(n, i, scratch), work);
                 else
-                    v = v * operand(n, i, scratch);
+                    v = multiply(v, operand(n, i, scratch), work);
             }
             return v;
         }
         case Op::Neg: return -eval(child_id(n, 0));
         case Op::Pow: {
             const Real base = eval(child_id(n, 0));
-            return power(base, operand(n, 1, scratch), precision);
+            return power(base, operand(n, 1, scratch), precision, work);
         }
         case Op::Compare: {
             Real before = eval(child_id(n, 0));
             for (std::uint32_t i = 1; i < n.count; ++i) {
                 const Real& next = operand(n, i, scratch);
-                const int c = compare(before, next);
+                const int c = compare(before, next, work);
                 bool holds = false;
                 switch (static_cast<Cmp>(flag(n, i))) {
                 case Cmp::Less: holds = c < 0; break;
@@ -176,15 +177,16 @@ struct Evaluator::State {
                     return Real(std::int64_t{1});
             return Real();
         case Op::Not: return Real(std::int64_t{truth(eval(child_id(n, 0))) ? 0 : 1});
-        case Op::Floor: return Real(floor_value(eval(child_id(n, 0))));
-        case Op::Ceil: return Real(ceil_value(eval(child_id(n, 0))));
-        case Op::Round: return Real(round_value(eval(child_id(n, 0))));
-        case Op::Abs: return abs(eval(child_id(n, 0)));
+        case Op::Floor: return Real(floor_value(eval(child_id(n, 0)), work));
+        case Op::Ceil: return Real(ceil_value(eval(child_id(n, 0)), work));
+        case Op::Round: return Real(round_value(eval(child_id(n, 0)), work));
+        case Op::Abs: return abs(eval(child_id(n, 0)), work);
         case Op::Min:
         case Op::Max: {
             Real v = eval(child_id(n, 0));
             for (std::uint32_t i = 1; i < n.count; ++i)
-                v = n.op == Op::Min ? min(v, eval(child_id(n, i))) : max(v, eval(child_id(n, i)));
+                v = n.op == Op::Min ? min(v, eval(child_id(n, i)), work)
+                                    : max(v, eval(child_id(n, i)), work);
             return v;
         }
         case Op::If:
@@ -216,7 +218,7 @@ struct Evaluator::State {
             Real total;
             for (Int k = from; k <= to; ++k) {
                 vars[slot] = Real(k);
-                total = total + eval(body_id);
+                total = add(total, eval(body_id), work);
             }
             return total;
         }
@@ -227,7 +229,7 @@ struct Evaluator::State {
         for (Carry& c : entries) {
             if (c.used == 0 || c.from != from || c.next > to + 1)
                 continue;
-            if (!c.total.exact() && c.precision < precision)
+            if (!c.total.is_exact() && c.precision < precision)
                 continue;
             if (best == nullptr || c.next > best->next)
                 best = &c;
@@ -247,7 +249,7 @@ struct Evaluator::State {
         afford(to + 1 - best->next, body);
         while (best->next <= to) {
             vars[slot] = Real(best->next);
-            best->total = best->total + eval(body_id);
+            best->total = add(best->total, eval(body_id), work);
             ++best->next;
         }
         return best->total;
@@ -269,10 +271,10 @@ Real Evaluator::value(std::uint64_t level, int precision_bits)
             return r.value;
     s.level = level;
     s.precision = precision_bits;
-    take_work();  // work done outside, e.g. by the caller's own arithmetic
+    s.work.take();  // left by an evaluation cut short, never spent
     try {
         Real v = s.eval(s.f.root);
-        if (v.exact()) {
+        if (v.is_exact()) {
             Remembered& r = s.remembered[s.next_remembered];
             s.next_remembered = (s.next_remembered + 1) % kRemembered;
             r = {level, true, v};
@@ -282,7 +284,7 @@ Real Evaluator::value(std::uint64_t level, int precision_bits)
         need.level = level;
         throw;
     } catch (Refusal& refusal) {
-        refusal.set_level(level);
+        refusal.level = level;
         throw;
     }
 }

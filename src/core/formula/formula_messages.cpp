@@ -48,7 +48,9 @@ std::string decision_words(Decision d, bool polish)
     return "";
 }
 
-std::string refusal_words(const Refusal& r, bool polish)
+}  // namespace
+
+std::string describe(const Refusal& r, bool polish)
 {
     const std::string level = std::to_string(r.level);
     auto no_value = [&](const char* what) {
@@ -76,38 +78,6 @@ std::string refusal_words(const Refusal& r, bool polish)
     case R::WorkBudget: return fill(XP_PICK(polish, kWzorZaDuzoPracy), {{"level", level}});
     }
     return "";
-}
-
-Refusal::Kind kind_of(Refusal::Reason reason)
-{
-    using R = Refusal::Reason;
-    switch (reason) {
-    case R::DivisionByZero:
-    case R::ZeroToNegativePower:
-    case R::NegativeToFractionalPower:
-    case R::SumBoundNotWhole: return Refusal::NoValue;
-    case R::NotDecided:
-    case R::IrrationalExponent: return Refusal::Undecidable;
-    case R::ExponentDenominator:
-    case R::NumberTooLong:
-    case R::WorkBudget: return Refusal::Limit;
-    }
-    return Refusal::Limit;
-}
-
-}  // namespace
-
-Refusal::Refusal(Reason why, std::uint64_t at_level, Decision what, int at_bits)
-    : kind(kind_of(why)), reason(why), decision(what), bits(at_bits)
-{
-    set_level(at_level);
-}
-
-void Refusal::set_level(std::uint64_t at_level)
-{
-    level = at_level;
-    detail_en = refusal_words(*this, false);
-    detail_pl = refusal_words(*this, true);
 }
 
 std::string describe(const ReadError& error, bool polish)

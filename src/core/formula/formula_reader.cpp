@@ -229,8 +229,9 @@ private:
         return add(std::move(node), {});
     }
 
-    // Exact arithmetic on constants is done once, here; anything that would
-    // be refused or inexact is left for each row to meet.
+    // Exact arithmetic on constants is done once, here, and charged to no
+    // table; anything that would be refused or inexact is left for each row
+    // to meet.
     std::uint32_t fold(std::uint32_t id)
     {
         Formula& f = *formula_;
@@ -245,25 +246,28 @@ private:
                 return f.nodes[f.children[node.first + i].node].value;
             };
             auto flag = [&](std::uint32_t i) { return f.children[node.first + i].flag; };
+            Work uncounted;
             Real v;
             switch (node.op) {
             case Op::Neg: v = -kid(0); break;
             case Op::Pow: {
-                v = power(kid(0), kid(1), kFirstPrecision);
+                v = power(kid(0), kid(1), kFirstPrecision, uncounted);
                 break;
             }
             case Op::Add:
                 v = flag(0) == kMinus ? -kid(0) : kid(0);
                 for (std::uint32_t i = 1; i < node.count; ++i)
-                    v = flag(i) == kMinus ? v - kid(i) : v + kid(i);
+                    v = flag(i) == kMinus ? subtract(v, kid(i), uncounted)
+                                          : formula::add(v, kid(i), uncounted);
                 break;
             default:
                 v = kid(0);
                 for (std::uint32_t i = 1; i < node.count; ++i)
-                    v = flag(i) == kDivide ? v / kid(i) : v * kid(i);
+                    v = flag(i) == kDivide ? divide(v, kid(i), uncounted)
+                                           : multiply(v, kid(i), uncounted);
                 break;
             }
-            if (!v.exact())
+            if (!v.is_exact())
                 return id;
             // Its children stay in the vectors, unused: a small cost once.
             Node folded;
@@ -420,7 +424,8 @@ private:
                 flush();
         }
         flush();
-        return RealAccess::exact(std::move(whole), std::move(scale));
+        Work uncounted;
+        return Real::ratio(std::move(whole), std::move(scale), uncounted);
     }
 
     std::uint32_t parse_primary()

@@ -1,5 +1,6 @@
-// What the evaluator does with exact values beyond + - * /: decisions,
-// min/max/abs, powers, and the integer arithmetic under them.
+// What the evaluator does with exact values: + - * / and decisions,
+// min/max/abs, powers, and the integer arithmetic under them. Each counts
+// its work on long numbers into `work`.
 #pragma once
 
 #include "formula/exact_real.h"
@@ -19,51 +20,43 @@ inline constexpr int kMaxDenominator = 1000;
 int bit_length(const Int& x);  // of |x|, 0 for 0
 Int floor_shift(const Int& x, int t);  // floor(x / 2^t)
 Int ceil_shift(const Int& x, int t);
-Int floor_div(const Int& n, const Int& d);  // d > 0
-Int ceil_div(const Int& n, const Int& d);
+Int floor_div(const Int& n, const Int& d, Work& work);  // d > 0
+Int ceil_div(const Int& n, const Int& d, Work& work);
 
 // floor(n^(1/k)), n >= 0, k >= 1: exact, whatever the platform.
 Int iroot(const Int& n, unsigned k);
 std::uint64_t iroot64(std::uint64_t n, unsigned k);
 
+// Division by an exact 0 throws Refusal (NoValue, level unknown); by an
+// interval holding 0, NeedPrecision.
+Real add(const Real& x, const Real& y, Work& work);
+Real subtract(const Real& x, const Real& y, Work& work);
+Real multiply(const Real& x, const Real& y, Work& work);
+Real divide(const Real& x, const Real& y, Work& work);
+
+// The whole number x rounds to, in `out`, when the interval settles it.
+bool settled_floor(const Real& x, Int& out, Work& work);
+bool settled_half_up(const Real& x, Int& out, Work& work);
+
 // -1, 0 or 1; NeedPrecision(Comparison) when the intervals overlap.
-int compare(const Real& x, const Real& y);
+int compare(const Real& x, const Real& y, Work& work);
 // The sign, or NeedPrecision(decision) when the interval holds 0.
 int sign(const Real& x, Decision decision);
 bool truth(const Real& x);  // nonzero
-Int floor_value(const Real& x);
-Int ceil_value(const Real& x);
-Int round_value(const Real& x);  // half up
-Real abs(const Real& x);
-Real min(const Real& x, const Real& y);
-Real max(const Real& x, const Real& y);
+Int floor_value(const Real& x, Work& work);
+Int ceil_value(const Real& x, Work& work);
+Int round_value(const Real& x, Work& work);  // half up
+Real abs(const Real& x, Work& work);
+Real min(const Real& x, const Real& y, Work& work);
+Real max(const Real& x, const Real& y, Work& work);
 // A sum's bound: a whole number, else Refusal (NoValue).
 Int whole_bound(const Real& x);
 // base ^ exponent, new intervals at `precision` bits.
-Real power(const Real& base, const Real& exponent, int precision);
+Real power(const Real& base, const Real& exponent, int precision, Work& work);
 
-// Work done on long numbers, in budget units (about 20 ns each), counted
-// from their lengths alone so that every build counts the same. The
-// evaluator takes it after each operation.
-void add_work(std::uint64_t units);
-std::uint64_t take_work();
-// A product (or power) `bits` long.
-void charge_product(long long bits);
+// A product (or power) `bits` long; the units are about 20 ns each.
+void charge_product(long long bits, Work& work);
 // Work linear in a value's length, for any operation that made it.
-void charge_length(const Real& x);
-
-}  // namespace xptable::formula
-
-namespace xptable::formula {
-
-// The operations' own view of a Real.
-struct RealAccess {
-    static const Int& a(const Real& x) { return x.a_; }
-    static const Int& b(const Real& x) { return x.b_; }
-    static int shift(const Real& x) { return x.shift_; }
-    // n / d in lowest terms (d != 0), its size checked.
-    static Real exact(Int n, Int d);
-    static Real integer(Int n);
-};
+void charge_length(const Real& x, Work& work);
 
 }  // namespace xptable::formula

@@ -11,8 +11,6 @@ namespace xptable::formula {
 
 namespace {
 
-using Access = RealAccess;
-
 // x^k <= n, without overflow.
 bool power_at_most(std::uint64_t x, unsigned k, std::uint64_t n)
 {
@@ -86,30 +84,30 @@ Int newton_from(const Int& n, unsigned k, Int x)
 
 // Work for a root of a number this long: the same whatever the steps taken,
 // so every build spends the same budget.
-void charge_root(long long bits)
+void charge_root(long long bits, Work& work)
 {
     const auto limbs = static_cast<std::uint64_t>(bits / 64 + 1);
-    add_work(20 + limbs * limbs / 16);
+    work.add(20 + limbs * limbs / 16);
 }
 
 // x ^ e for a whole e >= 0 by squaring; the size is checked as it grows.
-Real whole_power(const Real& x, const Int& e)
+Real whole_power(const Real& x, const Int& e, Work& work)
 {
     Real result(std::int64_t{1});
     Real square = x;
     const int bits = bit_length(e);
-    add_work(static_cast<std::uint64_t>(bits));
+    work.add(static_cast<std::uint64_t>(bits));
     for (int i = 0; i < bits; ++i) {
         if (bit_test(e, static_cast<unsigned>(i)))
-            result = result * square;
+            result = multiply(result, square, work);
         if (i + 1 < bits)
-            square = square * square;
+            square = multiply(square, square, work);
     }
     return result;
 }
 
 // floor (or ceil) of 2^precision * (end / 2^shift)^(r/q), end >= 0.
-Int root_end(const Int& end, int shift, unsigned r, unsigned q, int precision, bool up)
+Int root_end(const Int& end, int shift, unsigned r, unsigned q, int precision, bool up, Work& work)
 {
     if (end == 0)
         return Int(0);
@@ -120,7 +118,7 @@ Int root_end(const Int& end, int shift, unsigned r, unsigned q, int precision, b
     Int m = pow(end, r) << (precision * static_cast<int>(q));
     const int drop = shift * static_cast<int>(r);
     m = up ? ceil_shift(m, drop) : floor_shift(m, drop);
-    charge_root(bits);
+    charge_root(bits, work);
     Int root = iroot(m, q);
     if (up && pow(root, q) < m)
         ++root;
@@ -160,7 +158,7 @@ bool root_guess(const Int& m, unsigned q, Int& x, int& root_bits)
 // try); a value too large for that many to leave 16 after the point gets
 // `precision` bits after the point instead, as does any on the first try
 // (but no fewer than 0 then: a cheap first look).
-Real irrational_root(const Int& n, const Int& d, unsigned r, unsigned q, int precision)
+Real irrational_root(const Int& n, const Int& d, unsigned r, unsigned q, int precision, Work& work)
 {
     const long long base_bits = static_cast<long long>(bit_length(n)) * r;
     const long long value_bits =
@@ -181,14 +179,14 @@ Real irrational_root(const Int& n, const Int& d, unsigned r, unsigned q, int pre
                    : Int(pow(n, r) << (s * static_cast<int>(q)));
     if (d != 1)
         m /= pow(d, r);  // the floor of the quotient has the same floor root
-    charge_root(bits);
+    charge_root(bits, work);
     Int root = iroot(m, q);
     Int next = root + 1;
-    return Real::between(std::move(root), std::move(next), s);
+    return Real::between(std::move(root), std::move(next), s, work);
 }
 
 // A whole n >= 0 that is a perfect q-th power: its root in `root`.
-bool perfect_power(const Int& n, unsigned q, Int& root)
+bool perfect_power(const Int& n, unsigned q, Int& root, Work& work)
 {
     if (bit_length(n) <= 64) {
         const auto small = n.convert_to<std::uint64_t>();
@@ -198,12 +196,13 @@ bool perfect_power(const Int& n, unsigned q, Int& root)
         root = r;
         return true;
     }
-    charge_root(bit_length(n));
+    charge_root(bit_length(n), work);
     root = iroot(n, q);
     return pow(root, q) == n;
 }
 
-Real exact_power(const Int& base_n, const Int& base_d, long long p, unsigned q, int precision)
+Real exact_power(const Int& base_n, const Int& base_d, long long p, unsigned q, int precision,
+                 Work& work)
 {
     if (base_n == 0) {
         if (p < 0)
@@ -222,14 +221,14 @@ Real exact_power(const Int& base_n, const Int& base_d, long long p, unsigned q, 
                 y *= x;
             return Real(Int(y));
         }
-        charge_product(bits);
-        return p == 2 ? Access::integer(base_n * base_n)
-                      : Access::integer(pow(base_n, static_cast<unsigned>(p)));
+        charge_product(bits, work);
+        return p == 2 ? Real::whole(base_n * base_n)
+                      : Real::whole(pow(base_n, static_cast<unsigned>(p)));
     }
     if (p < 0) {
         // (n/d)^-p = (d/n)^p, the sign kept on top.
-        return base_n < 0 ? exact_power(-base_d, -base_n, -p, q, precision)
-                          : exact_power(base_d, base_n, -p, q, precision);
+        return base_n < 0 ? exact_power(-base_d, -base_n, -p, q, precision, work)
+                          : exact_power(base_d, base_n, -p, q, precision, work);
     }
     const Int& n = base_n;
     const Int& d = base_d;
@@ -239,17 +238,17 @@ Real exact_power(const Int& base_n, const Int& base_d, long long p, unsigned q, 
     if (static_cast<long long>(std::max(bit_length(n), bit_length(d)) - 1) * whole >= kMaxBits)
         too_long();
     const auto w = static_cast<unsigned>(whole);
-    charge_product(static_cast<long long>(std::max(bit_length(n), bit_length(d))) * w);
+    charge_product(static_cast<long long>(std::max(bit_length(n), bit_length(d))) * w, work);
     Real result = w == 0 ? Real(std::int64_t{1})
-                         : (d == 1 ? Access::integer(pow(n, w))
-                                   : Access::exact(pow(n, w), pow(d, w)));
+                         : (d == 1 ? Real::whole(pow(n, w))
+                                   : Real::ratio(pow(n, w), pow(d, w), work));
     if (rest == 0)
         return result;
     // n/d in lowest terms is a perfect q-th power only if both are.
     Int root_n, root_d;
-    if (perfect_power(n, q, root_n) && perfect_power(d, q, root_d))
-        return result * Access::exact(pow(root_n, rest), pow(root_d, rest));
-    return result * irrational_root(n, d, rest, q, precision);
+    if (perfect_power(n, q, root_n, work) && perfect_power(d, q, root_d, work))
+        return multiply(result, Real::ratio(pow(root_n, rest), pow(root_d, rest), work), work);
+    return multiply(result, irrational_root(n, d, rest, q, precision, work), work);
 }
 
 }  // namespace
@@ -301,21 +300,21 @@ Int iroot(const Int& n, unsigned k)
     return newton_from(n, k, std::move(x));
 }
 
-Real power(const Real& base, const Real& exponent, int precision)
+Real power(const Real& base, const Real& exponent, int precision, Work& work)
 {
-    if (!exponent.exact())
+    if (!exponent.is_exact())
         throw Refusal(Refusal::Reason::IrrationalExponent, kUnknownLevel);
-    const Int& p_int = Access::a(exponent);
-    const Int& q_int = Access::b(exponent);
+    const Int& p_int = exponent.fraction().numerator;
+    const Int& q_int = exponent.fraction().denominator;
     if (q_int > kMaxDenominator)
         throw Refusal(Refusal::Reason::ExponentDenominator, kUnknownLevel);
     const unsigned q = q_int.convert_to<unsigned>();
     if (p_int == 0)
         return Real(std::int64_t{1});
 
-    if (base.exact()) {
-        const Int& n = Access::a(base);
-        const Int& d = Access::b(base);
+    if (base.is_exact()) {
+        const Int& n = base.fraction().numerator;
+        const Int& d = base.fraction().denominator;
         if (d == 1 && n == 1)
             return Real(std::int64_t{1});
         if (n < 0 && q > 1)
@@ -324,7 +323,7 @@ Real power(const Real& base, const Real& exponent, int precision)
             return Real(std::int64_t{p_int % 2 != 0 ? -1 : 1});
         if (n != 0 && bit_length(p_int) > 40)
             too_long();  // (n/d)^p with |n/d| not 1 and p over 2^40
-        return exact_power(n, d, p_int.convert_to<long long>(), q, precision);
+        return exact_power(n, d, p_int.convert_to<long long>(), q, precision, work);
     }
 
     // An interval base.
@@ -333,34 +332,37 @@ Real power(const Real& base, const Real& exponent, int precision)
         Real x = base;
         if (p < 0) {
             sign(base, Decision::PowerBase);
-            x = Real(std::int64_t{1}) / base;
+            x = divide(Real(std::int64_t{1}), base, work);
             p = -p;
         }
-        return whole_power(x, p);
+        return whole_power(x, p, work);
     }
-    const Int& lo = Access::a(base);
-    const Int& hi = Access::b(base);
-    if (hi < 0)
+    const Interval& range = base.interval();
+    if (range.upper < 0)
         throw Refusal(Refusal::Reason::NegativeToFractionalPower, kUnknownLevel);
-    if (lo < 0 || (lo == 0 && p < 0))
+    if (range.lower < 0 || (range.lower == 0 && p < 0))
         throw NeedPrecision(Decision::PowerBase);
     Real x = base;
     if (p < 0) {
-        x = Real(std::int64_t{1}) / base;
+        x = divide(Real(std::int64_t{1}), base, work);
         p = -p;
     }
     Int w, r;
     divide_qr(p, q_int, w, r);
-    Real result = whole_power(x, w);
+    Real result = whole_power(x, w, work);
     if (r == 0)
         return result;
     const unsigned rest = r.convert_to<unsigned>();
-    if (x.exact())
-        return result * exact_power(Access::a(x), Access::b(x), rest, q, precision);
-    const int s = x.shift();
-    Int root_lo = root_end(Access::a(x), s, rest, q, precision, false);
-    Int root_hi = root_end(Access::b(x), s, rest, q, precision, true);
-    return result * Real::between(std::move(root_lo), std::move(root_hi), precision);
+    if (x.is_exact())
+        return multiply(result,
+                        exact_power(x.fraction().numerator, x.fraction().denominator, rest, q,
+                                    precision, work),
+                        work);
+    const Interval& ends = x.interval();
+    Int root_lo = root_end(ends.lower, ends.shift, rest, q, precision, false, work);
+    Int root_hi = root_end(ends.upper, ends.shift, rest, q, precision, true, work);
+    return multiply(result, Real::between(std::move(root_lo), std::move(root_hi), precision, work),
+                    work);
 }
 
 }  // namespace xptable::formula

@@ -6,7 +6,6 @@
 #include "table/hours.h"
 
 #include "formula/formula.h"
-#include "formula/real_ops.h"
 #include "table/table_rows.h"
 #include "texts/fill.h"
 #include "texts/texts_pl.h"
@@ -21,7 +20,6 @@ namespace {
 using formula::Int;
 using formula::Rational;
 using formula::Real;
-using Access = formula::RealAccess;
 
 // An exact running total is kept while its denominator has at most this many
 // bits; past that only its bounds are, and an exact half-hundredth there
@@ -169,8 +167,8 @@ private:
     static void refuse_formula(TableResult& result, const formula::Refusal& why)
     {
         refuse(result, RowRefusal::Earn, why.level, "");
-        result.refusal.detail_en = why.detail_en;
-        result.refusal.detail_pl = why.detail_pl;
+        result.refusal.detail_en = formula::describe(why, false);
+        result.refusal.detail_pl = formula::describe(why, true);
     }
 
     [[noreturn]] static void not_positive(std::uint64_t level, const std::string& value)
@@ -195,19 +193,18 @@ private:
         throw r;
     }
 
-    // The earn at `level`, checked to be above 0. Its ends are read as they
-    // are held: exact, a / b in lowest terms; else [a, b] / 2^shift.
+    // The earn at `level`, checked to be above 0.
     Real earn(formula::Evaluator& evaluator, std::uint64_t level, int bits)
     {
         Real e = evaluator.value(level, bits);
-        if (e.exact()) {
-            if (Access::a(e) <= 0)
-                not_positive(level, decimal(e.exact_value(), false));
+        if (e.is_exact()) {
+            if (e.fraction().numerator <= 0)
+                not_positive(level, decimal(e.fraction().value(), false));
             return e;
         }
-        if (Access::a(e) > 0)
+        if (e.interval().lower > 0)
             return e;
-        if (Access::b(e) <= 0)
+        if (e.interval().upper <= 0)
             not_positive(level, decimal(e.upper(), true));
         formula::NeedPrecision need(formula::Decision::Divisor);
         need.level = level;
@@ -229,13 +226,14 @@ private:
     {
         formula::Evaluator evaluator(earn_, budget_);
         const Real e = earn(evaluator, 0, formula::kFirstPrecision);
-        if (!e.exact())
+        if (!e.is_exact())
             return false;
-        if (Access::a(e) >= (Int(1) << 40) || Access::b(e) >= (Int(1) << 20))
+        const formula::Fraction& earned = e.fraction();
+        if (earned.numerator >= (Int(1) << 40) || earned.denominator >= (Int(1) << 20))
             return false;
         // Rows are at most 2^30: 200 * step * q and 2 * 100 * row * q stay under 2^58.
-        const auto p = static_cast<std::uint64_t>(Access::a(e));
-        const auto q = static_cast<std::uint64_t>(Access::b(e));
+        const auto p = static_cast<std::uint64_t>(earned.numerator);
+        const auto q = static_cast<std::uint64_t>(earned.denominator);
         const std::uint64_t most = 100 * kMostHours;
         std::uint64_t before = rows_.at(0);
         std::uint64_t sum = 0;  // 100 * total * p
@@ -275,10 +273,12 @@ private:
                 constant = earn(evaluator, i - 1, bits);
             const Real& e = constant;
 
-            if (wide && e.exact() && Access::a(e) < short_p && Access::b(e) < short_q) {
+            if (wide && e.is_exact() && e.fraction().numerator < short_p &&
+                e.fraction().denominator < short_q) {
                 // 100 * gained * q < 2^57: the term is n / p hundredths.
-                const auto p = static_cast<std::uint64_t>(Access::a(e));
-                const std::uint64_t n = 100 * gained * static_cast<std::uint64_t>(Access::b(e));
+                const auto p = static_cast<std::uint64_t>(e.fraction().numerator);
+                const std::uint64_t n =
+                    100 * gained * static_cast<std::uint64_t>(e.fraction().denominator);
                 bool whole = false;
                 const Wide term = quotient(n, p, whole);
                 wide_lo.add(term);
@@ -316,9 +316,9 @@ private:
 
             Int lo, hi;
             Int n, p;  // exact: the term is n / p hundredths
-            if (e.exact()) {
-                n = step * Access::b(e);
-                p = Access::a(e);
+            if (e.is_exact()) {
+                n = step * e.fraction().denominator;
+                p = e.fraction().numerator;
                 Int rest;
                 divide_qr(Int(n << bits), p, lo, rest);
                 hi = rest == 0 ? lo : lo + 1;
@@ -328,10 +328,11 @@ private:
                 }
             } else {
                 // step / [a, b] 2^-s lies in [step 2^s / b, step 2^s / a].
-                const Int scaled = step << (e.shift() + bits);
+                const formula::Interval& range = e.interval();
+                const Int scaled = step << (range.shift + bits);
                 Int rest;
-                divide_qr(scaled, Access::b(e), lo, rest);
-                divide_qr(scaled, Access::a(e), hi, rest);
+                divide_qr(scaled, range.upper, lo, rest);
+                divide_qr(scaled, range.lower, hi, rest);
                 if (rest != 0)
                     ++hi;
                 exact = false;
@@ -342,8 +343,8 @@ private:
                 too_many(i);
             if (i < next_)
                 continue;  // settled at a lower precision
-            const std::uint64_t each = e.exact() ? static_cast<std::uint64_t>((2 * n + p) / (2 * p))
-                                                 : settled(lo, hi, bits);
+            const std::uint64_t each = e.is_exact() ? static_cast<std::uint64_t>((2 * n + p) / (2 * p))
+                                                    : settled(lo, hi, bits);
             const std::uint64_t total =
                 exact ? static_cast<std::uint64_t>(
                             (2 * numerator(exact_sum) + denominator(exact_sum)) /
