@@ -84,6 +84,11 @@ int report_refusal(const xptable::TableRequest& request, const xptable::Advice& 
         say(line);
         break;
     }
+    case RowRefusal::FlatShape:
+        say("the formula has the same value at level 1 and at level " + level +
+            ": the curve does not rise between --first and --last; give a formula that rises"
+            " from level 1 to level " + level);
+        break;
     case RowRefusal::Formula: say("--formula: " + why.detail_en); break;
     case RowRefusal::EarnNotPositive:
     case RowRefusal::Earn:

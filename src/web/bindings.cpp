@@ -199,6 +199,7 @@ val refusal_outcome(const xptable::TableRequest& table, const xptable::Advice& a
                 o.set("extra", val(std::string(KEY(kSzczegolKrzywaNieRosnie))));
         }
         break;
+    case RowRefusal::FlatShape: o.field(shape_field).detail(KEY(kSzczegolKrzywaPlaska)); break;
     case RowRefusal::Formula: o.field(shape_field).said(why.detail_pl, why.detail_en); break;
     case RowRefusal::EarnNotPositive:
     case RowRefusal::Earn:

@@ -763,6 +763,11 @@ DESIGN_CASES = [
           ends(3, 1, 1073741824, "--curve", "linear", "--round", "7"),
           r"^exptable: the table breaks the limit of 1073741824 at level 2 \(value 1073742000\); "
           r"lower --last$"),
+    # A flat shape is no fault of the formula's arithmetic: it does not rise.
+    fails("ends_flat_formula", ends(10, 10, 100, "--curve", "formula", "--formula", "7"),
+          r"^exptable: the formula has the same value at level 1 and at level 9: the curve does "
+          r"not rise between --first and --last; give a formula that rises from level 1 to level "
+          r"9$"),
     usage("ends_first_alone", ["--levels", "10", "--first", "5"], r"--first needs --last B"),
     usage("ends_with_a_multiplier", ends(10, 5, 500) + ["--multiplier", "3"],
           r"--first and --last take the place of --speed, --multiplier and --target"),

@@ -259,6 +259,11 @@ describe('chosen ends', () => {
       message: 'This table cannot be built',
       en: 'Level 10, the closing entry, follows the curve past the last level and would need 1,328,755,507 XP, over the limit of 1,073,741,824: lower the XP of the last level.',
       cli: true },
+    { what: 'a flat formula between the ends', fields: { levels: '10', first: '10', last: '100', curve: 'formula', formula: '7' },
+      field: 'formula', message: 'This table cannot be built',
+      en: 'The formula has the same value at level 1 and at level 9: the curve does not rise between the chosen ends.',
+      pl: 'Wzór ma tę samą wartość na levelu 1 i na levelu 9: krzywa nie rośnie między wybranymi końcami.',
+      cli: true },
     // Rounding lifts the last level itself over the limit: no closing entry.
     { what: 'the last level rounded over the limit', fields: { levels: '3', first: '1', last: '1073741824', curve: 'linear', round: '7' },
       field: 'last', message: 'This table cannot be built',

@@ -29,6 +29,7 @@ struct RowRefusal {
         None,
         Negative,   // row `level` is below 0
         NotRising,  // row `level` is not above row level - 1: a player would skip a level
+        FlatShape,  // between chosen ends, the shape is as high at `level` (the last) as at 1
         Formula,    // the formula has no value there, or no exact one, or met a limit
         EarnNotPositive,  // the points earned per hour at `level` are `value`, not above 0
         Earn,             // the earn formula at `level`, or the hours there: details say why

@@ -93,6 +93,11 @@ public:
         } catch (const formula::Refusal& why) {
             refuse(refusal, why);
             return 0;
+        } catch (const FlatShape&) {
+            // Not the formula's fault: no rows run from one end to the other.
+            refusal.kind = RowRefusal::FlatShape;
+            refusal.level = levels_ - 1;
+            return 0;
         }
         if (row < 0) {
             refusal.kind = RowRefusal::Negative;
@@ -112,6 +117,9 @@ public:
     }
 
 private:
+    // The shape has the same value at level 1 and the last level.
+    struct FlatShape {};
+
     // A + (B - A) (f(i) - f(1)) / (f(levels - 1) - f(1)), half up.
     Int between_ends(std::uint64_t level)
     {
@@ -122,6 +130,9 @@ private:
                 f_first_ = ends.value(1, bits);
                 f_last_ = ends.value(levels_ - 1, bits);
                 ends_bits_ = bits;
+                const Real rise = f_last_ - f_first_;
+                if (rise.is_exact() && rise.fraction().numerator == 0)
+                    throw FlatShape{};
             }
             const Real a(static_cast<std::int64_t>(first_));
             const Real span(static_cast<std::int64_t>(last_) - static_cast<std::int64_t>(first_));

@@ -276,6 +276,11 @@
       "levels.")                                                                       \
     X(kSzczegolKrzywaNieRosnie, "Sama krzywa w tym miejscu nie rośnie.",               \
       "The curve itself does not rise there.")                                         \
+    X(kSzczegolKrzywaPlaska,                                                           \
+      "Wzór ma tę samą wartość na levelu 1 i na levelu {level}: krzywa nie rośnie "    \
+      "między wybranymi końcami.",                                                     \
+      "The formula has the same value at level 1 and at level {level}: the curve "     \
+      "does not rise between the chosen ends.")                                        \
     X(kSzczegolLimitKonce,                                                             \
       "Level {level}, wpis zamykający, idzie za krzywą dalej niż ostatni level i "     \
       "potrzebowałby {value} expa, a limit to {limit}: zmniejsz exp ostatniego "       \
