@@ -8,21 +8,21 @@
 #include "writers/formats.h"
 #include "writers/target.h"
 
+#include "requests.h"
+
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <utility>
 
 namespace {
 
-using xptable::Curve;
+namespace shape = xptable::shape;
 
-xptable::TableRequest shaped(std::int32_t levels, std::int32_t multiplier, Curve curve,
-                             int parameter = 0, int round = 0)
+xptable::TableRequest shaped(std::int32_t levels, std::int32_t multiplier, xptable::Shape curve,
+                             int round = 0)
 {
-    xptable::TableRequest r{xptable::kFast, levels, multiplier};
-    r.curve = curve;
-    r.exponent = curve == Curve::Power ? parameter : r.exponent;
-    r.growth = curve == Curve::Exponential ? parameter : r.growth;
+    xptable::TableRequest r = scaled_table(xptable::kFast, levels, multiplier, std::move(curve));
     r.round = round;
     return r;
 }
@@ -50,13 +50,13 @@ void BM_CurvePerRow(benchmark::State& state)
         xptable::TableRequest request;
     };
     static const Shape kShapes[] = {
-        {"linear", shaped(kRows, 1, Curve::Linear)},
-        {"quadratic", shaped(kRows, 1, Curve::Quadratic)},
+        {"linear", shaped(kRows, 1, shape::Linear{})},
+        {"quadratic", shaped(kRows, 1, shape::Quadratic{})},
         // Four digits keep these rows as they are, and still walk them in order.
-        {"linear round 4", shaped(kRows, 1, Curve::Linear, 0, 4)},
-        {"power 1.1", shaped(kRows, 1, Curve::Power, 11)},
-        {"power 2.5", shaped(kRows, 1, Curve::Power, 25)},
-        {"exponential 1.0%", shaped(kRows, 1, Curve::Exponential, 10)},
+        {"linear round 4", shaped(kRows, 1, shape::Linear{}, 4)},
+        {"power 1.1", shaped(kRows, 1, shape::Power{11})},
+        {"power 2.5", shaped(kRows, 1, shape::Power{25})},
+        {"exponential 1.0%", shaped(kRows, 1, shape::Exponential{10})},
     };
     const Shape& shape = kShapes[state.range(0)];
     state.SetLabel(shape.label);
@@ -69,13 +69,14 @@ BENCHMARK(BM_CurvePerRow)->DenseRange(0, 5);
 void BM_CurveSlowestTable(benchmark::State& state)
 {
     static const xptable::TableRequest kSlowest[] = {
-        shaped(3998826, 1, Curve::Linear),
-        shaped(3998826, 1, Curve::Power, 10),
-        shaped(3900000, 1, Curve::Power, 11),
-        shaped(1600, 1, Curve::Exponential, 10),
+        shaped(3998826, 1, shape::Linear{}),
+        shaped(3998826, 1, shape::Power{10}),
+        shaped(3900000, 1, shape::Power{11}),
+        shaped(1600, 1, shape::Exponential{10}),
     };
     const xptable::TableRequest& r = kSlowest[state.range(0)];
-    state.SetLabel(std::string(xptable::curve_name(r.curve)) + " " + std::to_string(r.levels));
+    const xptable::Curve curve = xptable::curve_of(*xptable::shape_of(r));
+    state.SetLabel(std::string(xptable::curve_name(curve)) + " " + std::to_string(r.levels));
     build(state, r);
 }
 BENCHMARK(BM_CurveSlowestTable)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
@@ -83,7 +84,7 @@ BENCHMARK(BM_CurveSlowestTable)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)
 // Choosing the multiplier for a target, beside building that table once.
 void BM_CurveTarget(benchmark::State& state)
 {
-    const xptable::TableRequest r = shaped(1000, 1, Curve::Power, 25, 3);
+    const xptable::TableRequest r = shaped(1000, 1, shape::Power{25}, 3);
     for (auto _ : state) {
         const xptable::TargetResult t = xptable::multiplier_for_target(r, 500000000);
         benchmark::DoNotOptimize(t.multiplier);
@@ -93,7 +94,7 @@ BENCHMARK(BM_CurveTarget)->Unit(benchmark::kMicrosecond);
 
 void BM_CurveTargetsTable(benchmark::State& state)
 {
-    build(state, shaped(1000, 1, Curve::Power, 25, 3));
+    build(state, shaped(1000, 1, shape::Power{25}, 3));
 }
 BENCHMARK(BM_CurveTargetsTable)->Unit(benchmark::kMicrosecond);
 

@@ -7,6 +7,8 @@
 #include "writers/formats.h"
 #include "import/table_import.h"
 
+#include "requests.h"
+
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -18,8 +20,7 @@ using namespace xptable;
 // The most levels whose text in `format` fits the budget.
 TableRequest largest_table(Format format)
 {
-    TableRequest t{kFast, kFieldMax, 1};
-    t.curve = Curve::Linear;
+    TableRequest t = scaled_table(kFast, kFieldMax, 1, shape::Linear{});
     t.levels = max_fitting_text_levels({t});
     t.levels = max_fitting_text_levels({t, format, "LevelXP"});
     return t;

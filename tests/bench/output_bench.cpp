@@ -4,6 +4,8 @@
 #include "writers/formats.h"
 #include "output.h"
 
+#include "requests.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -15,7 +17,7 @@
 namespace {
 
 // About 20 MB of "0," entries: the size a multiplier of 0 allows cheaply.
-const xptable::TableRequest kTenMillionLevels{xptable::kFast, 10000000, 0};
+const xptable::TableRequest kTenMillionLevels = scaled_table(xptable::kFast, 10000000, 0);
 
 void count_bytes(benchmark::State& state, const std::string& text)
 {

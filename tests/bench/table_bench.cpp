@@ -3,6 +3,8 @@
 #include "writers/formats.h"
 #include "writers/plot.h"
 
+#include "requests.h"
+
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -24,14 +26,14 @@ void build(benchmark::State& state, xptable::TableRequest request)
 // The largest table that passes the limit (about 316 KB).
 void BM_LargestPassingTable(benchmark::State& state)
 {
-    build(state, {xptable::kFast, 32768, 1});
+    build(state, scaled_table(xptable::kFast, 32768, 1));
 }
 BENCHMARK(BM_LargestPassingTable);
 
 // Multiplier 0 never hits the limit: the cost must stay linear in the levels.
 void BM_MultiplierZero(benchmark::State& state)
 {
-    build(state, {xptable::kFast, static_cast<std::int32_t>(state.range(0)), 0});
+    build(state, scaled_table(xptable::kFast, static_cast<std::int32_t>(state.range(0)), 0));
 }
 BENCHMARK(BM_MultiplierZero)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
@@ -41,9 +43,10 @@ void BM_LargestTableAs(benchmark::State& state)
 {
     const auto format = static_cast<xptable::Format>(state.range(0));
     state.SetLabel(xptable::format_name(format));
+    const xptable::TableRequest largest = scaled_table(xptable::kFast, 32768, 1);
     std::string out;
     for (auto _ : state) {
-        xptable::build_text({{xptable::kFast, 32768, 1}, format, "LevelXP", "1.0"}, out);
+        xptable::build_text({largest, format, "LevelXP", "1.0"}, out);
         benchmark::DoNotOptimize(out.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
@@ -61,7 +64,7 @@ void BM_PlotLargest(benchmark::State& state)
 {
     std::string out;
     for (auto _ : state) {
-        xptable::build_plot({xptable::kFast, 16367998, 0}, out);
+        xptable::build_plot(scaled_table(xptable::kFast, 16367998, 0), out);
         benchmark::DoNotOptimize(out.data());
     }
     state.counters["svg_bytes"] = static_cast<double>(out.size());

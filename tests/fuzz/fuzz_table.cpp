@@ -4,6 +4,8 @@
 #include "table/exp_table.h"
 #include "writers/formats.h"
 
+#include "requests.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -62,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint64_t budget = 1u << 20;
 
     std::string out = "before";
-    const xptable::TableResult r = xptable::build_table({speed, levels, multiplier}, out, budget);
+    const xptable::TableRequest request = scaled_table(speed, levels, multiplier);
+    const xptable::TableResult r = xptable::build_table(request, out, budget);
     const u128 step = static_cast<u128>(multiplier) * static_cast<u128>(xptable::speed_factor(speed));
     const u128 limit = xptable::kLimit;
 
@@ -79,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // own size, so a CSV of many zeros may not fit where the array does.
         const auto format = static_cast<xptable::Format>(size > 9 ? data[9] % 4 : 0);
         std::string other = "before";
-        const xptable::TableResult f = xptable::build_text({{speed, levels, multiplier}, format}, other, budget);
+        const xptable::TableResult f = xptable::build_text({request, format}, other, budget);
         if (f.status == xptable::TableStatus::TooLarge) {
             check(other == "before" && f.text_size > budget);
             break;
@@ -108,10 +111,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // never fall and stay within the limit, and a refusal names the first
     // row over it.
     if (size >= 13) {
-        xptable::TableRequest shaped{speed, levels % 5000, multiplier};
-        shaped.curve = static_cast<xptable::Curve>(data[10] % 4);
-        shaped.exponent = 10 + data[11] % 31;
-        shaped.growth = 10 + (data[11] * 7 + data[12]) % 991;
+        namespace shape = xptable::shape;
+        // The computed shapes, with the fuzzer's exponent and growth.
+        const xptable::Shape shapes[] = {shape::Quadratic{}, shape::Linear{},
+                                         shape::Power{10 + data[11] % 31},
+                                         shape::Exponential{10 + (data[11] * 7 + data[12]) % 991}};
+        xptable::TableRequest shaped =
+            scaled_table(speed, levels % 5000, multiplier, shapes[data[10] % 4]);
         shaped.round = data[12] % 10;
         std::string csv;
         const xptable::TableResult c = xptable::build_text({shaped, xptable::Format::Csv}, csv, budget);
@@ -125,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 const std::uint64_t v = std::strtoull(csv.c_str() + p, nullptr, 10);
                 // Rounded rows that rise stay apart.
                 check(v >= previous && v <= xptable::kLimit && v == rows(static_cast<std::uint64_t>(i)) &&
-                      (shaped.round == 0 || shaped.multiplier == 0 || i == 0 || v > previous));
+                      (shaped.round == 0 || multiplier == 0 || i == 0 || v > previous));
                 previous = v;
                 p = csv.find('\n', p) + 1;
             }

@@ -6,27 +6,25 @@
 #include "writers/plot.h"
 
 #include "case_name.h"
+#include "requests.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <variant>
 #include <vector>
 
 namespace {
 
 using namespace xptable;
 
-TableRequest shaped(int speed, std::int32_t levels, std::int32_t multiplier, Curve curve,
-                    int parameter = 0, int round = 0)
+TableRequest shaped(int speed, std::int32_t levels, std::int32_t multiplier, Shape shape,
+                    int round = 0)
 {
-    TableRequest r{speed, levels, multiplier};
-    r.curve = curve;
-    if (curve == Curve::Power)
-        r.exponent = parameter;
-    if (curve == Curve::Exponential)
-        r.growth = parameter;
+    TableRequest r = scaled_table(speed, levels, multiplier, std::move(shape));
     r.round = round;
     return r;
 }
@@ -51,51 +49,51 @@ TEST_P(RowValueTest, IsTheExactValue)
 }
 
 const RowCase kRows[] = {
-    {"power_2_5_level_2", shaped(kFast, 10, 1, Curve::Power, 25), 2, 6},
-    {"power_2_5_level_10", shaped(kFast, 10, 1, Curve::Power, 25), 10, 316},
-    {"power_2_5_level_100", shaped(kFast, 10, 1, Curve::Power, 25), 100, 100000},
-    {"power_2_5_level_1000", shaped(kFast, 10, 1, Curve::Power, 25), 1000, 31622777},
-    {"power_3_7_level_5", shaped(kSlow, 10, 7, Curve::Power, 37), 5, 13498},
-    {"power_3_7_level_59", shaped(kSlow, 10, 7, Curve::Power, 37), 59, 124801696},
-    {"power_3_7_level_60", shaped(kSlow, 10, 7, Curve::Power, 37), 60, 132809050},
-    {"power_1_1_round_2_level_1", shaped(kNormal, 10, 11, Curve::Power, 11, 2), 1, 33},
+    {"power_2_5_level_2", shaped(kFast, 10, 1, shape::Power{25}), 2, 6},
+    {"power_2_5_level_10", shaped(kFast, 10, 1, shape::Power{25}), 10, 316},
+    {"power_2_5_level_100", shaped(kFast, 10, 1, shape::Power{25}), 100, 100000},
+    {"power_2_5_level_1000", shaped(kFast, 10, 1, shape::Power{25}), 1000, 31622777},
+    {"power_3_7_level_5", shaped(kSlow, 10, 7, shape::Power{37}), 5, 13498},
+    {"power_3_7_level_59", shaped(kSlow, 10, 7, shape::Power{37}), 59, 124801696},
+    {"power_3_7_level_60", shaped(kSlow, 10, 7, shape::Power{37}), 60, 132809050},
+    {"power_1_1_round_2_level_1", shaped(kNormal, 10, 11, shape::Power{11}, 2), 1, 33},
     // Rounded rows never equal the row before: 5200 before the rule, which
     // left 73 of the first hundred levels equal to their neighbours.
-    {"power_1_1_round_2_level_99", shaped(kNormal, 10, 11, Curve::Power, 11, 2), 99, 8600},
-    {"power_1_1_round_2_over_limit", shaped(kNormal, 10, 11, Curve::Power, 11, 2), 564, 1100000000},
-    {"power_4_level_181", shaped(kFast, 10, 1, Curve::Power, 40), 181, 1073283121},
-    {"exponential_12_5_first_step_is_mf", shaped(kFast, 10, 28, Curve::Exponential, 125), 1, 28},
-    {"exponential_12_5_level_2", shaped(kFast, 10, 28, Curve::Exponential, 125), 2, 60},
+    {"power_1_1_round_2_level_99", shaped(kNormal, 10, 11, shape::Power{11}, 2), 99, 8600},
+    {"power_1_1_round_2_over_limit", shaped(kNormal, 10, 11, shape::Power{11}, 2), 564, 1100000000},
+    {"power_4_level_181", shaped(kFast, 10, 1, shape::Power{40}), 181, 1073283121},
+    {"exponential_12_5_first_step_is_mf", shaped(kFast, 10, 28, shape::Exponential{125}), 1, 28},
+    {"exponential_12_5_level_2", shaped(kFast, 10, 28, shape::Exponential{125}), 2, 60},
     // 94847188.49997: a hair below a half.
-    {"exponential_hair_below_half", shaped(kFast, 10, 28, Curve::Exponential, 125), 110, 94847188},
+    {"exponential_hair_below_half", shaped(kFast, 10, 28, shape::Exponential{125}), 110, 94847188},
     // 280793681.50027: a hair above a half.
-    {"exponential_hair_above_half", shaped(kFast, 10, 46, Curve::Exponential, 125), 115, 280793682},
+    {"exponential_hair_above_half", shaped(kFast, 10, 46, shape::Exponential{125}), 115, 280793682},
     // 50 % growth: 2.5, 4.75, 8.125... exact halves go up.
-    {"exponential_50_exact_half", shaped(kFast, 10, 1, Curve::Exponential, 500), 2, 3},
-    {"exponential_50_level_3", shaped(kFast, 10, 1, Curve::Exponential, 500), 3, 5},
-    {"exponential_50_level_4", shaped(kFast, 10, 1, Curve::Exponential, 500), 4, 8},
-    {"exponential_50_level_40", shaped(kFast, 10, 1, Curve::Exponential, 500), 40, 22114663},
-    {"exponential_50_odd_mf_half", shaped(kNormal, 10, 7, Curve::Exponential, 500), 2, 53},
-    {"exponential_50_level_29", shaped(kNormal, 10, 7, Curve::Exponential, 500), 29, 5368988},
-    {"exponential_1_level_100", shaped(kFast, 10, 1, Curve::Exponential, 10), 100, 170},
-    {"exponential_1_level_1600", shaped(kFast, 10, 1, Curve::Exponential, 10), 1600, 820725636},
-    {"exponential_100_level_24", shaped(kSlow, 10, 6, Curve::Exponential, 1000), 24, 503316450},
-    {"exponential_100_level_25", shaped(kSlow, 10, 6, Curve::Exponential, 1000), 25, 1006632930},
+    {"exponential_50_exact_half", shaped(kFast, 10, 1, shape::Exponential{500}), 2, 3},
+    {"exponential_50_level_3", shaped(kFast, 10, 1, shape::Exponential{500}), 3, 5},
+    {"exponential_50_level_4", shaped(kFast, 10, 1, shape::Exponential{500}), 4, 8},
+    {"exponential_50_level_40", shaped(kFast, 10, 1, shape::Exponential{500}), 40, 22114663},
+    {"exponential_50_odd_mf_half", shaped(kNormal, 10, 7, shape::Exponential{500}), 2, 53},
+    {"exponential_50_level_29", shaped(kNormal, 10, 7, shape::Exponential{500}), 29, 5368988},
+    {"exponential_1_level_100", shaped(kFast, 10, 1, shape::Exponential{10}), 100, 170},
+    {"exponential_1_level_1600", shaped(kFast, 10, 1, shape::Exponential{10}), 1600, 820725636},
+    {"exponential_100_level_24", shaped(kSlow, 10, 6, shape::Exponential{1000}), 24, 503316450},
+    {"exponential_100_level_25", shaped(kSlow, 10, 6, shape::Exponential{1000}), 25, 1006632930},
     // From 1001 on, three digits would repeat rows: each level rises one unit
     // of the third digit instead, so the rows grow tenfold every 900 levels.
-    {"linear_round_3_below_rounding", shaped(kFast, 10, 1, Curve::Linear, 0, 3), 999, 999},
-    {"linear_round_3_rises_a_unit", shaped(kFast, 10, 1, Curve::Linear, 0, 3), 1001, 1010},
-    {"linear_round_3_level_1234", shaped(kFast, 10, 1, Curve::Linear, 0, 3), 1234, 3340},
-    {"linear_round_3_over_limit", shaped(kFast, 10, 1, Curve::Linear, 0, 3), 6408, 1080000000},
-    {"quadratic_round_2_level_101", shaped(kFast, 10, 1, Curve::Quadratic, 0, 2), 101, 11000},
-    {"quadratic_round_2_over_limit", shaped(kFast, 10, 1, Curve::Quadratic, 0, 2), 551, 1100000000},
-    {"quadratic_round_2_just_under", shaped(kFast, 10, 1, Curve::Quadratic, 0, 2), 550, 1000000000},
-    {"level_0_is_0", shaped(kSlow, 10, 99, Curve::Exponential, 777), 0, 0},
-    {"multiplier_0_is_0", shaped(kSlow, 10, 0, Curve::Power, 40), 2000000000, 0},
-    {"far_past_the_limit", shaped(kSlow, 10, 2147483647, Curve::Exponential, 1000), 2147483647, kHuge},
-    {"quadratic_far_past", shaped(kSlow, 10, 2147483647, Curve::Quadratic), 2147483647, kHuge},
-    {"linear_far_past", shaped(kSlow, 10, 2147483647, Curve::Linear), 2147483647, kHuge},
-    {"power_far_past", shaped(kFast, 10, 1, Curve::Power, 40), 2147483647, kHuge},
+    {"linear_round_3_below_rounding", shaped(kFast, 10, 1, shape::Linear{}, 3), 999, 999},
+    {"linear_round_3_rises_a_unit", shaped(kFast, 10, 1, shape::Linear{}, 3), 1001, 1010},
+    {"linear_round_3_level_1234", shaped(kFast, 10, 1, shape::Linear{}, 3), 1234, 3340},
+    {"linear_round_3_over_limit", shaped(kFast, 10, 1, shape::Linear{}, 3), 6408, 1080000000},
+    {"quadratic_round_2_level_101", shaped(kFast, 10, 1, shape::Quadratic{}, 2), 101, 11000},
+    {"quadratic_round_2_over_limit", shaped(kFast, 10, 1, shape::Quadratic{}, 2), 551, 1100000000},
+    {"quadratic_round_2_just_under", shaped(kFast, 10, 1, shape::Quadratic{}, 2), 550, 1000000000},
+    {"level_0_is_0", shaped(kSlow, 10, 99, shape::Exponential{777}), 0, 0},
+    {"multiplier_0_is_0", shaped(kSlow, 10, 0, shape::Power{40}), 2000000000, 0},
+    {"far_past_the_limit", shaped(kSlow, 10, 2147483647, shape::Exponential{1000}), 2147483647, kHuge},
+    {"quadratic_far_past", shaped(kSlow, 10, 2147483647, shape::Quadratic{}), 2147483647, kHuge},
+    {"linear_far_past", shaped(kSlow, 10, 2147483647, shape::Linear{}), 2147483647, kHuge},
+    {"power_far_past", shaped(kFast, 10, 1, shape::Power{40}), 2147483647, kHuge},
 };
 
 INSTANTIATE_TEST_SUITE_P(Curves, RowValueTest, ::testing::ValuesIn(kRows), CaseName());
@@ -142,7 +140,11 @@ TEST(Curves, RowsNeverFallAndTheLimitSearchesAgreeWithAWalk)
         const auto multiplier = static_cast<std::int32_t>(random() % 2000);
         const auto speed = static_cast<int>(1 + random() % 3);
         const auto digits = static_cast<int>(random() % 10);
-        const TableRequest r = shaped(speed, 3000, multiplier, curve, parameter, digits);
+        // By the curve's number, Shape's order; the parameter is the exponent or the growth.
+        const Shape shapes[] = {shape::Quadratic{}, shape::Linear{}, shape::Power{parameter},
+                                shape::Exponential{parameter}};
+        const TableRequest r =
+            shaped(speed, 3000, multiplier, shapes[static_cast<int>(curve)], digits);
         SCOPED_TRACE(std::string(curve_name(curve)) + " " + std::to_string(parameter) + " x" +
                      std::to_string(multiplier) + " round " + std::to_string(digits));
 
@@ -151,8 +153,9 @@ TEST(Curves, RowsNeverFallAndTheLimitSearchesAgreeWithAWalk)
         const TableRows rows(r);
         for (std::uint64_t i = 0; i <= 3000; ++i) {
             const std::uint64_t v = rows(i);
-            if (i % 499 == 0)
+            if (i % 499 == 0) {
                 ASSERT_EQ(v, row_value(r, i)) << "level " << i;
+            }
             ASSERT_GE(v, previous) << "level " << i;
             previous = v;
             if (v > kLimit && first_over < 0)
@@ -179,26 +182,26 @@ TEST(Curves, RowsNeverFallAndTheLimitSearchesAgreeWithAWalk)
 
 TEST(Curves, MaxPassingLevelsAndMultiplier)
 {
-    EXPECT_EQ(max_passing_levels({kFast, 0, 1}), 32768);
-    EXPECT_EQ(max_passing_levels({kNormal, 0, 1}), 18918);
-    EXPECT_EQ(max_passing_levels({kSlow, 0, 1}), 14654);
-    EXPECT_EQ(max_passing_levels({kNormal, 0, 100}), 1891);  // 300 * 1891^2 = 1072772300
-    EXPECT_EQ(max_passing_levels({kSlow, 0, 858993460}), 0);
-    EXPECT_EQ(max_passing_levels({kFast, 0, 0}), -1);
-    EXPECT_EQ(max_passing_levels(shaped(kFast, 0, 1, Curve::Linear)), 1073741824);
-    EXPECT_EQ(max_passing_levels(shaped(kFast, 0, 1, Curve::Power, 40)), 181);
-    EXPECT_EQ(max_passing_levels(shaped(kSlow, 0, 6, Curve::Exponential, 1000)), 25);
+    EXPECT_EQ(max_passing_levels(scaled_table(kFast, 0, 1)), 32768);
+    EXPECT_EQ(max_passing_levels(scaled_table(kNormal, 0, 1)), 18918);
+    EXPECT_EQ(max_passing_levels(scaled_table(kSlow, 0, 1)), 14654);
+    EXPECT_EQ(max_passing_levels(scaled_table(kNormal, 0, 100)), 1891);  // 300 * 1891^2 = 1072772300
+    EXPECT_EQ(max_passing_levels(scaled_table(kSlow, 0, 858993460)), 0);
+    EXPECT_EQ(max_passing_levels(scaled_table(kFast, 0, 0)), -1);
+    EXPECT_EQ(max_passing_levels(shaped(kFast, 0, 1, shape::Linear{})), 1073741824);
+    EXPECT_EQ(max_passing_levels(shaped(kFast, 0, 1, shape::Power{40})), 181);
+    EXPECT_EQ(max_passing_levels(shaped(kSlow, 0, 6, shape::Exponential{1000})), 25);
 
-    EXPECT_EQ(max_passing_multiplier({kSlow, 100, 100000}), 21474);
-    EXPECT_EQ(max_passing_multiplier({kFast, 0, 5}), kFieldMax);  // level 0 needs nothing
-    EXPECT_EQ(max_passing_multiplier({kFast, 32769, 1}), 0);
-    for (const TableRequest& r : {shaped(kNormal, 77, 1, Curve::Power, 33, 3),
-                                  shaped(kSlow, 200, 1, Curve::Exponential, 55)}) {
+    EXPECT_EQ(max_passing_multiplier(scaled_table(kSlow, 100, 100000)), 21474);
+    EXPECT_EQ(max_passing_multiplier(scaled_table(kFast, 0, 5)), kFieldMax);  // level 0 needs nothing
+    EXPECT_EQ(max_passing_multiplier(scaled_table(kFast, 32769, 1)), 0);
+    for (const TableRequest& r : {shaped(kNormal, 77, 1, shape::Power{33}, 3),
+                                  shaped(kSlow, 200, 1, shape::Exponential{55})}) {
         const std::int32_t m = max_passing_multiplier(r);
         TableRequest at = r;
-        at.multiplier = m;
+        multiplier_of(at) = m;
         EXPECT_EQ(check_table(at).status, TableStatus::Built);
-        at.multiplier = m + 1;
+        multiplier_of(at) = m + 1;
         EXPECT_EQ(check_table(at).status, TableStatus::OverLimit);
     }
 }
@@ -225,31 +228,32 @@ TEST_P(TargetTest, ChoosesTheLargestMultiplier)
     EXPECT_EQ(t.multiplier, c.multiplier);
     // The chosen one passes and meets the target; one more does not.
     TableRequest r = c.request;
-    r.multiplier = t.multiplier;
+    multiplier_of(r) = t.multiplier;
     const auto last = static_cast<std::uint64_t>(r.levels - 1);
     EXPECT_EQ(check_table(r).status, TableStatus::Built);
     EXPECT_LE(row_value(r, last), c.target);
     if (t.multiplier < kFieldMax) {
-        r.multiplier = t.multiplier + 1;
+        multiplier_of(r) = t.multiplier + 1;
         EXPECT_TRUE(row_value(r, last) > c.target || check_table(r).status == TableStatus::OverLimit);
     }
 }
 
 const TargetCase kTargets[] = {
-    {"quadratic", {kNormal, 100, 0}, 5000000, TargetStatus::Found, 170},
-    {"rounded", shaped(kNormal, 100, 0, Curve::Quadratic, 0, 3), 5000000, TargetStatus::Found, 170},
-    {"exactly_reached", {kFast, 11, 0}, 400, TargetStatus::Found, 4},
-    {"power", shaped(kFast, 50, 0, Curve::Power, 35), 100000000, TargetStatus::Found, 121},
-    {"exponential", shaped(kSlow, 30, 0, Curve::Exponential, 105), 1000000, TargetStatus::Found, 1228},
+    {"quadratic", scaled_table(kNormal, 100, 0), 5000000, TargetStatus::Found, 170},
+    {"rounded", shaped(kNormal, 100, 0, shape::Quadratic{}, 3), 5000000, TargetStatus::Found, 170},
+    {"exactly_reached", scaled_table(kFast, 11, 0), 400, TargetStatus::Found, 4},
+    {"power", shaped(kFast, 50, 0, shape::Power{35}), 100000000, TargetStatus::Found, 121},
+    {"exponential", shaped(kSlow, 30, 0, shape::Exponential{105}), 1000000, TargetStatus::Found, 1228},
     // Two levels: level 1 needs MF, so the largest M is what the limit allows.
-    {"two_levels_limited_by_closing_row", {kFast, 2, 0}, 1073741824, TargetStatus::Found, 268435456},
-    {"one_level", {kFast, 1, 0}, 100, TargetStatus::TooFewLevels, 0},
-    {"zero_levels", {kFast, 0, 0}, 100, TargetStatus::TooFewLevels, 0},
-    {"below_multiplier_1", {kSlow, 100, 0}, 1000, TargetStatus::BelowFirst, 0},
-    {"too_many_levels", {kFast, 40000, 0}, 1000, TargetStatus::OverLimit, 0},
-    {"target_0", {kFast, 10, 0}, 0, TargetStatus::BadRequest, 0},
-    {"target_over_limit", {kFast, 10, 0}, kLimit + 1, TargetStatus::BadRequest, 0},
-    {"bad_exponent", shaped(kFast, 10, 0, Curve::Power, 41), 100, TargetStatus::BadRequest, 0},
+    {"two_levels_limited_by_closing_row", scaled_table(kFast, 2, 0), 1073741824, TargetStatus::Found,
+     268435456},
+    {"one_level", scaled_table(kFast, 1, 0), 100, TargetStatus::TooFewLevels, 0},
+    {"zero_levels", scaled_table(kFast, 0, 0), 100, TargetStatus::TooFewLevels, 0},
+    {"below_multiplier_1", scaled_table(kSlow, 100, 0), 1000, TargetStatus::BelowFirst, 0},
+    {"too_many_levels", scaled_table(kFast, 40000, 0), 1000, TargetStatus::OverLimit, 0},
+    {"target_0", scaled_table(kFast, 10, 0), 0, TargetStatus::BadRequest, 0},
+    {"target_over_limit", scaled_table(kFast, 10, 0), kLimit + 1, TargetStatus::BadRequest, 0},
+    {"bad_exponent", shaped(kFast, 10, 0, shape::Power{41}), 100, TargetStatus::BadRequest, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Curves, TargetTest, ::testing::ValuesIn(kTargets), CaseName());
@@ -259,14 +263,14 @@ INSTANTIATE_TEST_SUITE_P(Curves, TargetTest, ::testing::ValuesIn(kTargets), Case
 TEST(Curves, ParametersOutOfRangeAreBadRequests)
 {
     const TableRequest bad[] = {
-        shaped(kFast, 3, 1, Curve::Power, 9),         shaped(kFast, 3, 1, Curve::Power, 41),
-        shaped(kFast, 3, 1, Curve::Exponential, 9),   shaped(kFast, 3, 1, Curve::Exponential, 1001),
-        shaped(kFast, 3, 1, Curve::Linear, 0, 10),    shaped(kFast, 3, 1, Curve::Linear, 0, -1),
-        shaped(kFast, 3, 1, static_cast<Curve>(7)),
+        shaped(kFast, 3, 1, shape::Power{9}),       shaped(kFast, 3, 1, shape::Power{41}),
+        shaped(kFast, 3, 1, shape::Exponential{9}), shaped(kFast, 3, 1, shape::Exponential{1001}),
+        shaped(kFast, 3, 1, shape::Linear{}, 10),   shaped(kFast, 3, 1, shape::Linear{}, -1),
+        shaped(kFast, 3, 1, shape::Formula{}),  // a formula shape with nothing read
     };
     for (const TableRequest& r : bad) {
         std::string out = "kept";
-        EXPECT_FALSE(valid_request(r));
+        EXPECT_TRUE(check_request(r).has_value());
         EXPECT_EQ(build_text({r}, out).status, TableStatus::BadRequest);
         EXPECT_EQ(out, "kept");
     }
@@ -282,7 +286,7 @@ TEST(Curves, NamesRoundTrip)
     }
     // exptable's --help and suggestions offer this list: "imported" is no curve to choose.
     EXPECT_EQ(curve_names(), names);
-    EXPECT_FALSE(curve_from_name(curve_name(Curve::Imported)).has_value());
+    EXPECT_FALSE(curve_from_name("imported").has_value());
     EXPECT_FALSE(curve_from_name("Power").has_value());
     EXPECT_FALSE(curve_from_name("").has_value());
 }
@@ -292,16 +296,17 @@ TEST(Curves, NamesRoundTrip)
 TEST(Curves, EveryFormsSizeIsExact)
 {
     const TableRequest requests[] = {
-        shaped(kFast, 5000, 3, Curve::Power, 11),      shaped(kSlow, 1400, 1, Curve::Exponential, 10),
-        shaped(kNormal, 500, 7, Curve::Linear, 0, 2),  shaped(kFast, 50, 100, Curve::Power, 25, 1),
-        shaped(kSlow, 300000, 0, Curve::Exponential, 500),
+        shaped(kFast, 5000, 3, shape::Power{11}),    shaped(kSlow, 1400, 1, shape::Exponential{10}),
+        shaped(kNormal, 500, 7, shape::Linear{}, 2), shaped(kFast, 50, 100, shape::Power{25}, 1),
+        shaped(kSlow, 300000, 0, shape::Exponential{500}),
     };
     for (const TableRequest& r : requests)
         for (Format f : {Format::Pawn, Format::Include, Format::Json, Format::Csv}) {
             std::string out;
             const TableResult result = build_text({r, f}, out);
             ASSERT_EQ(result.status, TableStatus::Built);
-            EXPECT_EQ(result.text_size, out.size()) << curve_name(r.curve) << " " << format_name(f);
+            EXPECT_EQ(result.text_size, out.size())
+                << curve_name(curve_of(*shape_of(r))) << " " << format_name(f);
         }
 }
 
@@ -310,8 +315,8 @@ TEST(Curves, EveryFormsSizeIsExact)
 TEST(Curves, RowsWrittenInOrderAreTheExactValues)
 {
     const TableRequest requests[] = {
-        shaped(kFast, 20000, 1, Curve::Power, 11),     shaped(kSlow, 2800, 1, Curve::Power, 21, 3),
-        shaped(kNormal, 600, 1, Curve::Power, 29),     shaped(kFast, 60, 13, Curve::Power, 19, 1),
+        shaped(kFast, 20000, 1, shape::Power{11}), shaped(kSlow, 2800, 1, shape::Power{21}, 3),
+        shaped(kNormal, 600, 1, shape::Power{29}), shaped(kFast, 60, 13, shape::Power{19}, 1),
     };
     for (const TableRequest& r : requests) {
         std::string csv;
@@ -320,7 +325,7 @@ TEST(Curves, RowsWrittenInOrderAreTheExactValues)
         for (std::uint64_t i = 0; i < static_cast<std::uint64_t>(r.levels); ++i) {
             p = csv.find(',', p) + 1;
             ASSERT_EQ(std::stoull(csv.substr(p, csv.find('\r', p) - p)), row_value(r, i))
-                << "power " << r.exponent << ", level " << i;
+                << "power " << std::get<shape::Power>(*shape_of(r)).exponent << ", level " << i;
             p = csv.find('\n', p) + 1;
         }
     }
@@ -330,12 +335,12 @@ TEST(Curves, TheBudgetHoldsForEveryCurve)
 {
     // Linear with multiplier 1 passes the limit for a billion levels; the
     // text budget is what stops it.
-    TableRequest r = shaped(kFast, 5000000, 1, Curve::Linear);
+    TableRequest r = shaped(kFast, 5000000, 1, shape::Linear{});
     const TableResult refused = check_text({r});
     EXPECT_EQ(refused.status, TableStatus::TooLarge);
     EXPECT_GT(refused.text_size, kTextBudget);
 
-    EXPECT_EQ(max_fitting_text_levels({{kFast, 2147483647, 0}}), 16367998);
+    EXPECT_EQ(max_fitting_text_levels({scaled_table(kFast, 2147483647, 0)}), 16367998);
     r.levels = max_fitting_text_levels({r});
     EXPECT_EQ(check_text({r}).status, TableStatus::Built);
     ++r.levels;
@@ -394,12 +399,12 @@ TEST(Fields, TenthsText)
 
 TEST(Curves, PlotTitleNamesTheCurve)
 {
-    EXPECT_EQ(plot_title({kFast, 3, 10}), "Fast Exp, 3 levels, multiplier 10");
-    EXPECT_EQ(plot_title(shaped(kSlow, 1, 1234, Curve::Power, 25, 2)),
+    EXPECT_EQ(plot_title(scaled_table(kFast, 3, 10)), "Fast Exp, 3 levels, multiplier 10");
+    EXPECT_EQ(plot_title(shaped(kSlow, 1, 1234, shape::Power{25}, 2)),
               "Slow Exp, 1 level, multiplier 1,234, power 2.5, round 2");
-    EXPECT_EQ(plot_title(shaped(kNormal, 40, 7, Curve::Exponential, 105)),
+    EXPECT_EQ(plot_title(shaped(kNormal, 40, 7, shape::Exponential{105})),
               "Normal Exp, 40 levels, multiplier 7, exponential 10.5%");
-    EXPECT_EQ(plot_title(shaped(kNormal, 40, 7, Curve::Quadratic, 0, 3)),
+    EXPECT_EQ(plot_title(shaped(kNormal, 40, 7, shape::Quadratic{}, 3)),
               "Normal Exp, 40 levels, multiplier 7, quadratic, round 3");
 }
 
@@ -410,7 +415,8 @@ TEST(Curves, PlotForAWidthAndOtherWords)
     words.group = " ";
     words.title = "{speed}: {levels}";
     std::string svg;
-    ASSERT_EQ(build_plot({kFast, 2000, 1}, svg, {360, 300, &words}).status, TableStatus::Built);
+    ASSERT_EQ(build_plot(scaled_table(kFast, 2000, 1), svg, {360, 300, &words}).status,
+              TableStatus::Built);
     EXPECT_NE(svg.find("width=\"360\" height=\"300\" viewBox=\"0 0 360 300\""), std::string::npos);
     EXPECT_NE(svg.find(">Poziom &lt;i&gt;</text>"), std::string::npos) << "labels are escaped";
     EXPECT_NE(svg.find(">Fast Exp: 2 000</text>"), std::string::npos);
@@ -421,7 +427,7 @@ TEST(Curves, PlotForAWidthAndOtherWords)
     EXPECT_EQ(std::count(values.begin(), values.end(), ' ') + 1, 424);
 
     // A long title breaks into two lines on a phone's width, not past its edges.
-    const TableRequest long_title = shaped(kFast, 300, 10, Curve::Power, 25, 2);
+    const TableRequest long_title = shaped(kFast, 300, 10, shape::Power{25}, 2);
     std::string narrow, wide;
     ASSERT_EQ(build_plot(long_title, narrow, {334, 440, nullptr}).status, TableStatus::Built);
     ASSERT_EQ(build_plot(long_title, wide).status, TableStatus::Built);
@@ -434,7 +440,8 @@ TEST(Curves, PlotForAWidthAndOtherWords)
               std::string::npos);
 
     std::string tiny;
-    ASSERT_EQ(build_plot({kFast, 20, 1}, tiny, {10, 10, nullptr}).status, TableStatus::Built);
+    ASSERT_EQ(build_plot(scaled_table(kFast, 20, 1), tiny, {10, 10, nullptr}).status,
+              TableStatus::Built);
     EXPECT_NE(tiny.find("width=\"280\""), std::string::npos) << "a width too small to draw in is widened";
 }
 

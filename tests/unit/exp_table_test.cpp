@@ -2,6 +2,7 @@
 #include "writers/formats.h"
 
 #include "case_name.h"
+#include "requests.h"
 
 #include <gtest/gtest.h>
 
@@ -39,25 +40,25 @@ TEST_P(TableTextTest, MatchesByteForByte)
 }
 
 const TextCase kTexts[] = {
-    {"fast_3_levels_x10", {kFast, 3, 10}, "new LevelXP[4] = {\n0,10,40,1073741824}"},
-    {"normal_10_levels_x100", {kNormal, 10, 100},
+    {"fast_3_levels_x10", scaled_table(kFast, 3, 10), "new LevelXP[4] = {\n0,10,40,1073741824}"},
+    {"normal_10_levels_x100", scaled_table(kNormal, 10, 100),
      "new LevelXP[11] = {\n0,300,1200,2700,4800,7500,10800,14700,19200,24300,1073741824}"},
-    {"slow_4_levels_x7", {kSlow, 4, 7}, "new LevelXP[5] = {\n0,35,140,315,1073741824}"},
-    {"zero_levels", {kNormal, 0, 100}, "new LevelXP[1] = {\n1073741824}"},
-    {"multiplier_zero", {kSlow, 5, 0}, "new LevelXP[6] = {\n0,0,0,0,0,1073741824}"},
-    {"nineteen_levels_one_line", {kFast, 19, 1},
+    {"slow_4_levels_x7", scaled_table(kSlow, 4, 7), "new LevelXP[5] = {\n0,35,140,315,1073741824}"},
+    {"zero_levels", scaled_table(kNormal, 0, 100), "new LevelXP[1] = {\n1073741824}"},
+    {"multiplier_zero", scaled_table(kSlow, 5, 0), "new LevelXP[6] = {\n0,0,0,0,0,1073741824}"},
+    {"nineteen_levels_one_line", scaled_table(kFast, 19, 1),
      "new LevelXP[20] = {\n"
      "0,1,4,9,16,25,36,49,64,81,100,121,144,169,196,225,256,289,324,1073741824}"},
-    {"twenty_levels_closing_on_own_line", {kFast, 20, 1},
+    {"twenty_levels_closing_on_own_line", scaled_table(kFast, 20, 1),
      "new LevelXP[21] = {\n"
      "0,1,4,9,16,25,36,49,64,81,100,121,144,169,196,225,256,289,324,361,\n"
      "1073741824}"},
-    {"twenty_one_levels", {kFast, 21, 1},
+    {"twenty_one_levels", scaled_table(kFast, 21, 1),
      "new LevelXP[22] = {\n"
      "0,1,4,9,16,25,36,49,64,81,100,121,144,169,196,225,256,289,324,361,\n"
      "400,1073741824}"},
     // Row 1 is exactly the limit, which passes.
-    {"row_equal_to_limit", {kFast, 1, 1073741824}, "new LevelXP[2] = {\n0,1073741824}"},
+    {"row_equal_to_limit", scaled_table(kFast, 1, 1073741824), "new LevelXP[2] = {\n0,1073741824}"},
 };
 INSTANTIATE_TEST_SUITE_P(Examples, TableTextTest, ::testing::ValuesIn(kTexts),
                          CaseName());
@@ -95,21 +96,21 @@ TEST_P(TableLimitTest, PassesOrFailsAtTheRightRow)
 
 const LimitCase kLimits[] = {
     // 32768^2 = 2^30 exactly; 3 * 18918^2 = 1073672172; 5 * 14654^2 = 1073698580.
-    {"fast_largest", {kFast, 32768, 1}, -1, 0},
-    {"fast_one_more", {kFast, 32769, 1}, 32769, 1073807361},
-    {"normal_largest", {kNormal, 18918, 1}, -1, 0},
-    {"normal_one_more", {kNormal, 18919, 1}, 18919, 1073785683},
-    {"slow_largest", {kSlow, 14654, 1}, -1, 0},
-    {"slow_one_more", {kSlow, 14655, 1}, 14655, 1073845125},
-    {"fails_on_first_bad_row_not_last", {kFast, 2000000000, 1}, 32769, 1073807361},
-    {"largest_multiplier", {kSlow, 1, 2147483647}, 1, 10737418235},
+    {"fast_largest", scaled_table(kFast, 32768, 1), -1, 0},
+    {"fast_one_more", scaled_table(kFast, 32769, 1), 32769, 1073807361},
+    {"normal_largest", scaled_table(kNormal, 18918, 1), -1, 0},
+    {"normal_one_more", scaled_table(kNormal, 18919, 1), 18919, 1073785683},
+    {"slow_largest", scaled_table(kSlow, 14654, 1), -1, 0},
+    {"slow_one_more", scaled_table(kSlow, 14655, 1), 14655, 1073845125},
+    {"fails_on_first_bad_row_not_last", scaled_table(kFast, 2000000000, 1), 32769, 1073807361},
+    {"largest_multiplier", scaled_table(kSlow, 1, 2147483647), 1, 10737418235},
     // Multipliers whose 32-bit products wrap to small values and would pass:
     // 5 * 858993460 = 2^32 + 4, 3 * 1431655766 = 2^32 + 2, 4 * 2^30 = 2^32.
-    {"slow_wraps_to_4", {kSlow, 1, 858993460}, 1, 4294967300},
-    {"slow_wraps_to_4_more_levels", {kSlow, 50, 858993460}, 1, 4294967300},
-    {"normal_wraps_to_2", {kNormal, 3, 1431655766}, 1, 4294967298},
-    {"fast_wraps_to_0", {kFast, 2, 1073741824}, 2, 4294967296},
-    {"multiplier_zero_any_levels", {kFast, 100000, 0}, -1, 0},
+    {"slow_wraps_to_4", scaled_table(kSlow, 1, 858993460), 1, 4294967300},
+    {"slow_wraps_to_4_more_levels", scaled_table(kSlow, 50, 858993460), 1, 4294967300},
+    {"normal_wraps_to_2", scaled_table(kNormal, 3, 1431655766), 1, 4294967298},
+    {"fast_wraps_to_0", scaled_table(kFast, 2, 1073741824), 2, 4294967296},
+    {"multiplier_zero_any_levels", scaled_table(kFast, 100000, 0), -1, 0},
 };
 INSTANTIATE_TEST_SUITE_P(Boundaries, TableLimitTest, ::testing::ValuesIn(kLimits),
                          CaseName());
@@ -117,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(Boundaries, TableLimitTest, ::testing::ValuesIn(kLimits
 TEST(TableShape, LargestFastTableHasTwentyEntriesPerLine)
 {
     std::string out;
-    const TableResult r = build_table({kFast, 32768, 1}, out);
+    const TableResult r = build_table(scaled_table(kFast, 32768, 1), out);
     ASSERT_EQ(r.status, TableStatus::Built);
     // Digits of 0^2..32767^2 counted by decade: 281431, plus 32768 commas,
     // 11 for the closing entry, 1639 line feeds and a 22-byte header.
@@ -145,13 +146,13 @@ TEST(TableShape, LargestFastTableHasTwentyEntriesPerLine)
 TEST(TableBudget, TextOverTheBudgetIsRefusedAndKeepsThePreviousTable)
 {
     std::string out = "previous table";
-    TableResult r = build_table({kFast, 3, 10}, out, 37);  // the text is 38 bytes
+    TableResult r = build_table(scaled_table(kFast, 3, 10), out, 37);  // the text is 38 bytes
     EXPECT_EQ(r.status, TableStatus::TooLarge);
     EXPECT_EQ(r.text_size, 38u);
     EXPECT_EQ(r.rows_checked, 0u);
     EXPECT_EQ(out, "previous table");
 
-    r = build_table({kFast, 3, 10}, out, 38);
+    r = build_table(scaled_table(kFast, 3, 10), out, 38);
     EXPECT_EQ(r.status, TableStatus::Built);
     EXPECT_EQ(out.size(), 38u);
 }
@@ -160,9 +161,9 @@ TEST(TableBudget, DefaultBudgetBoundaryForMultiplierZero)
 {
     // 12 + 8 + 5 header, L/20 + 1 line feeds, 2L for "0,", 11 closing.
     // 16367998 levels: 25 + 818400 + 32735996 + 11 = 33554432, the budget itself.
-    EXPECT_EQ(check_text({{kFast, 16367998, 0}}).status, TableStatus::Built);
-    EXPECT_EQ(check_text({{kFast, 16367998, 0}}).text_size, 33554432u);
-    const TableResult over = check_text({{kFast, 16367999, 0}});
+    EXPECT_EQ(check_text({scaled_table(kFast, 16367998, 0)}).status, TableStatus::Built);
+    EXPECT_EQ(check_text({scaled_table(kFast, 16367998, 0)}).text_size, 33554432u);
+    const TableResult over = check_text({scaled_table(kFast, 16367999, 0)});
     EXPECT_EQ(over.status, TableStatus::TooLarge);
     EXPECT_EQ(over.text_size, 33554434u);
 }
@@ -171,15 +172,16 @@ TEST(TableBudget, SizeOfTheLargestRequestIsExactBeyond32Bits)
 {
     // Header "new LevelXP[2147483648] = {" (27) + 107374183 line feeds
     // + 2 * 2147483647 + 11.
-    const TableResult r = check_text({{kFast, 2147483647, 0}}, UINT64_MAX);
+    const TableResult r = check_text({scaled_table(kFast, 2147483647, 0)}, UINT64_MAX);
     EXPECT_EQ(r.status, TableStatus::Built);
     EXPECT_EQ(r.text_size, 4402341515u);
-    EXPECT_EQ(check_text({{kFast, 2147483647, 0}}).status, TableStatus::TooLarge);
+    EXPECT_EQ(check_text({scaled_table(kFast, 2147483647, 0)}).status, TableStatus::TooLarge);
 }
 
 TEST(TableRequests, BadRequestsBuildNothing)
 {
-    const TableRequest bad[] = {{0, 3, 10}, {4, 3, 10}, {kFast, -1, 10}, {kFast, 3, -1}};
+    const TableRequest bad[] = {scaled_table(0, 3, 10), scaled_table(4, 3, 10),
+                                scaled_table(kFast, -1, 10), scaled_table(kFast, 3, -1)};
     for (const TableRequest& req : bad) {
         std::string out = "kept";
         EXPECT_EQ(build_table(req, out).status, TableStatus::BadRequest);

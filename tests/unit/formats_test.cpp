@@ -2,6 +2,7 @@
 #include "writers/pawn_lookup.h"
 
 #include "case_name.h"
+#include "requests.h"
 
 #include <gtest/gtest.h>
 
@@ -50,12 +51,12 @@ constexpr char kFast21[] =
     "400,1073741824";
 
 const FormatCase kFormatTexts[] = {
-    {"pawn_default_is_the_window_text", {{kNormal, 10, 100}},
+    {"pawn_default_is_the_window_text", {scaled_table(kNormal, 10, 100)},
      "new LevelXP[11] = {\n0,300,1200,2700,4800,7500,10800,14700,19200,24300,1073741824}"},
-    {"pawn_named", {{kFast, 21, 1}, Format::Pawn, "Xp"},
+    {"pawn_named", {scaled_table(kFast, 21, 1), Format::Pawn, "Xp"},
      "new Xp[22] = {\n0,1,4,9,16,25,36,49,64,81,100,121,144,169,196,225,256,289,324,361,\n"
      "400,1073741824}"},
-    {"inc_named_with_version", {{kSlow, 4, 7}, Format::Include, "Xp", "1.2.3"},
+    {"inc_named_with_version", {scaled_table(kSlow, 4, 7), Format::Include, "Xp", "1.2.3"},
      "// Xp: experience per level, speed slow, levels 4, multiplier 7; made by exptable 1.2.3\n"
      "#if defined _exptable_Xp\n"
      "\t#endinput\n"
@@ -67,7 +68,7 @@ const FormatCase kFormatTexts[] = {
      "\n"
      "stock const Xp[5] = {\n"
      "0,35,140,315,1073741824};\n"},
-    {"inc_twenty_levels_without_version", {{kFast, 20, 1}, Format::Include},
+    {"inc_twenty_levels_without_version", {scaled_table(kFast, 20, 1), Format::Include},
      "// LevelXP: experience per level, speed fast, levels 20, multiplier 1\n"
      "#if defined _exptable_LevelXP\n"
      "\t#endinput\n"
@@ -80,29 +81,29 @@ const FormatCase kFormatTexts[] = {
      "stock const LevelXP[21] = {\n"
      "0,1,4,9,16,25,36,49,64,81,100,121,144,169,196,225,256,289,324,361,\n"
      "1073741824};\n"},
-    {"inc_zero_levels", {{kNormal, 0, 5}, Format::Include, "L0"},
+    {"inc_zero_levels", {scaled_table(kNormal, 0, 5), Format::Include, "L0"},
      "// L0: experience per level, speed normal, levels 0, multiplier 5\n"
      "#if defined _exptable_L0\n\t#endinput\n#endif\n#define _exptable_L0\n\n"
      "#define L0_LEVELS 0\n#define L0_MAX_LEVEL (-1)\n\nstock const L0[1] = {\n1073741824};\n"},
-    {"json_normal", {{kNormal, 3, 100}, Format::Json},
+    {"json_normal", {scaled_table(kNormal, 3, 100), Format::Json},
      "{\"speed\":\"normal\",\"levels\":3,\"multiplier\":100,\"curve\":\"quadratic\",\"limit\":1073741824,"
      "\"xp\":[0,300,1200,1073741824]}\n"},
-    {"json_zero_levels", {{kFast, 0, 0}, Format::Json},
+    {"json_zero_levels", {scaled_table(kFast, 0, 0), Format::Json},
      "{\"speed\":\"fast\",\"levels\":0,\"multiplier\":0,\"curve\":\"quadratic\",\"limit\":1073741824,"
      "\"xp\":[1073741824]}\n"},
-    {"json_multiplier_zero_ignores_name", {{kSlow, 2, 0}, Format::Json, "Other"},
+    {"json_multiplier_zero_ignores_name", {scaled_table(kSlow, 2, 0), Format::Json, "Other"},
      "{\"speed\":\"slow\",\"levels\":2,\"multiplier\":0,\"curve\":\"quadratic\",\"limit\":1073741824,"
      "\"xp\":[0,0,1073741824]}\n"},
     // CSV holds the levels only: the closing entry is no level to chart.
-    {"csv_slow", {{kSlow, 4, 7}, Format::Csv},
+    {"csv_slow", {scaled_table(kSlow, 4, 7), Format::Csv},
      "level,xp\r\n0,0\r\n1,35\r\n2,140\r\n3,315\r\n"},
-    {"csv_zero_levels", {{kNormal, 0, 9}, Format::Csv}, "level,xp\r\n"},
+    {"csv_zero_levels", {scaled_table(kNormal, 0, 9), Format::Csv}, "level,xp\r\n"},
     // Level numbers cross a decade (9 -> 10) as the values do.
-    {"csv_eleven_levels_x0", {{kFast, 11, 0}, Format::Csv},
+    {"csv_eleven_levels_x0", {scaled_table(kFast, 11, 0), Format::Csv},
      "level,xp\r\n0,0\r\n1,0\r\n2,0\r\n3,0\r\n4,0\r\n5,0\r\n6,0\r\n7,0\r\n8,0\r\n9,0\r\n"
      "10,0\r\n"},
     // The window writes no semicolon; the include always has one.
-    {"pawn_semicolon", {with_semicolon({kSlow, 4, 7})},
+    {"pawn_semicolon", {with_semicolon(scaled_table(kSlow, 4, 7))},
      "new LevelXP[5] = {\n0,35,140,315,1073741824};"},
 };
 INSTANTIATE_TEST_SUITE_P(Examples, FormatTextTest, ::testing::ValuesIn(kFormatTexts),
@@ -113,10 +114,11 @@ TEST(FormatText, NineteenToTwentyOneLevelsInEveryForm)
     // The Pawn forms break lines after 20 entries; JSON and CSV have their own shape.
     for (int levels : {19, 20, 21}) {
         std::string pawn, inc, json, csv;
-        ASSERT_EQ(build_text({{kFast, levels, 1}}, pawn).status, TableStatus::Built);
-        ASSERT_EQ(build_text({{kFast, levels, 1}, Format::Include}, inc).status, TableStatus::Built);
-        ASSERT_EQ(build_text({{kFast, levels, 1}, Format::Json}, json).status, TableStatus::Built);
-        ASSERT_EQ(build_text({{kFast, levels, 1}, Format::Csv}, csv).status, TableStatus::Built);
+        const TableRequest table = scaled_table(kFast, levels, 1);
+        ASSERT_EQ(build_text({table}, pawn).status, TableStatus::Built);
+        ASSERT_EQ(build_text({table, Format::Include}, inc).status, TableStatus::Built);
+        ASSERT_EQ(build_text({table, Format::Json}, json).status, TableStatus::Built);
+        ASSERT_EQ(build_text({table, Format::Csv}, csv).status, TableStatus::Built);
         const std::string entries = pawn.substr(pawn.find('{') + 1);
         EXPECT_EQ(inc.substr(inc.find("] = {") + 5, entries.size() + 2),
                   entries.substr(0, entries.size() - 1) + "};\n");
@@ -141,10 +143,10 @@ TEST(FormatRefusals, EveryFormRefusesTheRowsThePawnTableRefuses)
         const char* why;
         TableRequest request;
     } refused[] = {
-        {"over the limit", {kFast, 32769, 1}},
-        {"wrapping multiplier", {kSlow, 1, 858993460}},
-        {"unknown speed", {0, 3, 10}},
-        {"negative levels", {kFast, -1, 10}},
+        {"over the limit", scaled_table(kFast, 32769, 1)},
+        {"wrapping multiplier", scaled_table(kSlow, 1, 858993460)},
+        {"unknown speed", scaled_table(0, 3, 10)},
+        {"negative levels", scaled_table(kFast, -1, 10)},
     };
     for (const auto& c : refused) {
         std::string pawn = "kept";
@@ -168,9 +170,12 @@ TEST(FormatRefusals, EveryFormRefusesTheRowsThePawnTableRefuses)
 // size), and check_text says the same without building anything.
 TEST(FormatBudget, EachFormFitsExactlyItsOwnSize)
 {
-    const TableRequest requests[] = {{kFast, 0, 5},  {kNormal, 1, 7},    {kFast, 20, 1},
-                                     {kFast, 21, 1}, {kSlow, 1000, 3},   {kFast, 5000, 0},
-                                     with_semicolon({kNormal, 10, 100})};
+    const TableRequest requests[] = {
+        scaled_table(kFast, 0, 5),    scaled_table(kNormal, 1, 7),
+        scaled_table(kFast, 20, 1),   scaled_table(kFast, 21, 1),
+        scaled_table(kSlow, 1000, 3), scaled_table(kFast, 5000, 0),
+        with_semicolon(scaled_table(kNormal, 10, 100)),
+    };
     for (const TableRequest& request : requests)
         for (Format f : kForms)
             for (const char* name : {"LevelXP", "AMuchLongerArrayName"}) {
@@ -194,7 +199,7 @@ TEST(FormatBudget, EachFormFitsExactlyItsOwnSize)
 // Against every level count in turn: the most levels that fit in each form.
 TEST(FormatBudget, MostFittingLevelsInEachForm)
 {
-    for (const TableRequest& request : {TableRequest{kFast, 400, 0}, TableRequest{kSlow, 400, 3}})
+    for (const TableRequest& request : {scaled_table(kFast, 400, 0), scaled_table(kSlow, 400, 3)})
         for (Format f : kForms) {
             TextRequest t{request, f};
             t.table.levels = 150;
@@ -214,7 +219,7 @@ TEST(FormatBudget, MostFittingLevelsInEachForm)
 
 TEST(FormatBudget, DefaultBudgetAtMultiplierZero)
 {
-    const TableRequest all{kFast, 2147483647, 0};
+    const TableRequest all = scaled_table(kFast, 2147483647, 0);
     // The window's array: what the core alone says.
     EXPECT_EQ(max_fitting_text_levels({all}), 16367998);
     // JSON has no line feeds and fits more; CSV's level numbers fit far fewer
@@ -235,9 +240,10 @@ TEST(FormatBudget, DefaultBudgetAtMultiplierZero)
 TEST(FormatRefusals, BadNameBuildsNothing)
 {
     std::string out = "kept";
-    EXPECT_EQ(build_text({{kFast, 3, 10}, Format::Include, "new"}, out).status,
+    EXPECT_EQ(build_text({scaled_table(kFast, 3, 10), Format::Include, "new"}, out).status,
               TableStatus::BadRequest);
-    EXPECT_EQ(build_text({{kFast, 3, 10}, Format::Pawn, ""}, out).status, TableStatus::BadRequest);
+    EXPECT_EQ(build_text({scaled_table(kFast, 3, 10), Format::Pawn, ""}, out).status,
+              TableStatus::BadRequest);
     EXPECT_EQ(out, "kept");
 }
 

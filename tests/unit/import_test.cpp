@@ -3,6 +3,7 @@
 #include "writers/formats.h"
 
 #include "case_name.h"
+#include "requests.h"
 
 #include <gtest/gtest.h>
 
@@ -347,23 +348,16 @@ TEST_P(ImportRoundTrip, EveryFormGivesTheRowsBack)
     }
 }
 
-TableRequest curve(Curve c, int speed, std::int32_t levels, std::int32_t multiplier)
-{
-    TableRequest t{speed, levels, multiplier};
-    t.curve = c;
-    t.exponent = 25;
-    t.growth = 105;
-    return t;
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Tables, ImportRoundTrip,
-    ::testing::Values(RoundTrip{"normal_10_x100", {kNormal, 10, 100}},
-                      RoundTrip{"one_level", {kFast, 1, 5}},
-                      RoundTrip{"fast_32768_x1_top_row_under_the_cap", {kFast, 32768, 1}},
-                      RoundTrip{"power_2_5", curve(Curve::Power, kSlow, 300, 7)},
-                      RoundTrip{"exponential_10_5", curve(Curve::Exponential, kFast, 120, 100)},
-                      RoundTrip{"linear_100000", curve(Curve::Linear, kFast, 100000, 3)}),
+    ::testing::Values(RoundTrip{"normal_10_x100", scaled_table(kNormal, 10, 100)},
+                      RoundTrip{"one_level", scaled_table(kFast, 1, 5)},
+                      RoundTrip{"fast_32768_x1_top_row_under_the_cap",
+                                scaled_table(kFast, 32768, 1)},
+                      RoundTrip{"power_2_5", scaled_table(kSlow, 300, 7, shape::Power{25})},
+                      RoundTrip{"exponential_10_5",
+                                scaled_table(kFast, 120, 100, shape::Exponential{105})},
+                      RoundTrip{"linear_100000", scaled_table(kFast, 100000, 3, shape::Linear{})}),
     CaseName{});
 
 }  // namespace

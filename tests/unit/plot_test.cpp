@@ -1,8 +1,9 @@
 #include "writers/plot.h"
 #include "writers/formats.h"
 
-#include "formula/formula.h"
 #include "table/hours.h"
+
+#include "requests.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,7 @@ std::size_t count(const std::string& text, const std::string& what)
 
 TEST(Plot, SmallTableCarriesEveryRowAndTheClosingEntry)
 {
-    const std::string svg = plot({kNormal, 10, 100});
+    const std::string svg = plot(scaled_table(kNormal, 10, 100));
     EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
     EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
     EXPECT_EQ(attribute(svg, "polyline", "data-xp"),
@@ -81,7 +82,7 @@ TEST(Plot, SmallTableCarriesEveryRowAndTheClosingEntry)
 
 TEST(Plot, TicksAreRoundAndGrouped)
 {
-    const std::string svg = plot({kFast, 32768, 1});
+    const std::string svg = plot(scaled_table(kFast, 32768, 1));
     // Largest row 32767^2 = 1073676289: ticks every 200,000,000 up to 1,200,000,000.
     for (const char* label : {">0<", ">200,000,000<", ">1,000,000,000<", ">1,200,000,000<",
                               ">5,000<", ">35,000<"})
@@ -91,7 +92,7 @@ TEST(Plot, TicksAreRoundAndGrouped)
 
 TEST(Plot, CurvePixelsFollowTheNumbers)
 {
-    const std::string svg = plot({kSlow, 50, 3});
+    const std::string svg = plot(scaled_table(kSlow, 50, 3));
     const std::vector<Point> pixels = pairs(attribute(svg, "polyline", "points"));
     const std::vector<Point> values = pairs(attribute(svg, "polyline", "data-xp"));
     ASSERT_EQ(pixels.size(), 50u);
@@ -107,8 +108,9 @@ TEST(Plot, CurvePixelsFollowTheNumbers)
 // Many more rows than pixels: a sample, small, yet true to the curve.
 TEST(Plot, LargeTablesAreSampledAndStaySmall)
 {
-    for (const TableRequest& request : {TableRequest{kFast, 32768, 1}, TableRequest{kSlow, 14654, 1},
-                                        TableRequest{kFast, 16367998, 0}}) {
+    for (const TableRequest& request : {scaled_table(kFast, 32768, 1),
+                                        scaled_table(kSlow, 14654, 1),
+                                        scaled_table(kFast, 16367998, 0)}) {
         const std::string svg = plot(request);
         EXPECT_LE(svg.size(), 200u * 1024u) << request.levels;
         const std::vector<Point> values = pairs(attribute(svg, "polyline", "data-xp"));
@@ -121,7 +123,8 @@ TEST(Plot, LargeTablesAreSampledAndStaySmall)
         EXPECT_EQ(count(svg, "<circle"), 0u);
 
         // Between two samples the straight line stays within a pixel of the curve.
-        const double step = request.multiplier * (request.speed == kFast ? 1 : 5);
+        const Scaled& scale = *scaled(request);
+        const double step = scale.multiplier * (scale.speed == kFast ? 1 : 5);
         const double y_per_xp = (pixels.front().y - pixels.back().y) /
                                 std::max(1.0, values.back().y);
         for (std::size_t k = 1; k < values.size(); ++k) {
@@ -137,14 +140,14 @@ TEST(Plot, LargeTablesAreSampledAndStaySmall)
 TEST(Plot, EdgeTablesStillDraw)
 {
     // No rows at all: axes and the closing entry only.
-    std::string svg = plot({kFast, 0, 5});
+    std::string svg = plot(scaled_table(kFast, 0, 5));
     EXPECT_EQ(attribute(svg, "polyline", "data-xp"), "");
     EXPECT_EQ(attribute(svg, "text class=\"closing\"", "data-level"), "0");
     // One row, and a flat table: marked, on a 0..1 axis rather than a zero-height one.
-    svg = plot({kSlow, 1, 5});
+    svg = plot(scaled_table(kSlow, 1, 5));
     EXPECT_EQ(attribute(svg, "polyline", "data-xp"), "0,0");
     EXPECT_EQ(count(svg, "<circle"), 1u);
-    svg = plot({kNormal, 3, 0});
+    svg = plot(scaled_table(kNormal, 3, 0));
     EXPECT_EQ(attribute(svg, "polyline", "data-xp"), "0,0 1,0 2,0");
     EXPECT_NE(svg.find(">1<"), std::string::npos);
     EXPECT_EQ(svg.find("nan"), std::string::npos);
@@ -154,8 +157,8 @@ TEST(Plot, EdgeTablesStillDraw)
 TEST(Plot, RefusesWhatTheTableRefuses)
 {
     for (const TableRequest& request :
-         {TableRequest{kFast, 32769, 1}, TableRequest{kFast, 2147483647, 0},
-          TableRequest{0, 3, 1}, TableRequest{kFast, 3, -1}}) {
+         {scaled_table(kFast, 32769, 1), scaled_table(kFast, 2147483647, 0),
+          scaled_table(0, 3, 1), scaled_table(kFast, 3, -1)}) {
         std::string svg = "kept", table;
         const TableResult expected = build_table(request, table);
         const TableResult r = build_plot(request, svg);
@@ -168,9 +171,7 @@ TEST(Plot, RefusesWhatTheTableRefuses)
 
 TableRequest earning(TableRequest r, const char* earn)
 {
-    formula::ReadError error;
-    r.earn = formula::read(earn, error);
-    r.earn_text = earn;
+    r.earn = read_expression(earn);
     return r;
 }
 
@@ -210,7 +211,7 @@ using Texts = std::vector<std::string>;
 TEST(PlotHours, TotalHoursAreASecondLineWithItsOwnAxis)
 {
     // Level i needs 300 i^2 at 300 an hour: i^2 hours to reach it.
-    const std::string svg = plot_with(earning({kNormal, 10, 100}, "300"), nullptr);
+    const std::string svg = plot_with(earning(scaled_table(kNormal, 10, 100), "300"), nullptr);
     EXPECT_EQ(attribute(svg, "polyline", "data-xp"),
               "0,0 1,300 2,1200 3,2700 4,4800 5,7500 6,10800 7,14700 8,19200 9,24300")
         << "the table's curve stays the first line";
@@ -234,7 +235,7 @@ TEST(PlotHours, WordsAndDecimalsInPolish)
 {
     const PlotLabels polish = plot_labels(Language::Polish);
     // 1083 XP at 3000 an hour: 0.361 h at the last level, ticks every 0.1 h.
-    const TableRequest request = earning({kNormal, 20, 1}, "3000");
+    const TableRequest request = earning(scaled_table(kNormal, 20, 1), "3000");
     const std::string pl = plot_with(request, nullptr, 720, &polish);
     EXPECT_EQ(texts_of(pl, "legend"), (Texts{"Exp", "godziny gry"}));
     EXPECT_NE(pl.find(">Godziny gry</text>"), std::string::npos);
@@ -242,7 +243,8 @@ TEST(PlotHours, WordsAndDecimalsInPolish)
     EXPECT_EQ(texts_of(plot_with(request, nullptr), "hours-labels"),
               (Texts{"0", "0.1", "0.2", "0.3", "0.4"}));
     // Whole hours grouped as the XP is.
-    const std::string many = plot_with(earning({kFast, 1000, 1000}, "100"), nullptr, 720, &polish);
+    const std::string many =
+        plot_with(earning(scaled_table(kFast, 1000, 1000), "100"), nullptr, 720, &polish);
     EXPECT_EQ(texts_of(many, "hours-labels"),
               (Texts{"0", "2\u00a0000\u00a0000", "4\u00a0000\u00a0000", "6\u00a0000\u00a0000",
                      "8\u00a0000\u00a0000", "10\u00a0000\u00a0000"}));
@@ -252,7 +254,7 @@ TEST(PlotHours, WordsAndDecimalsInPolish)
 // exact totals at them.
 TEST(PlotHours, SampledLinesCarryTheExactTotals)
 {
-    const TableRequest request = earning({kFast, 32768, 1}, "1000 + level / 3");
+    const TableRequest request = earning(scaled_table(kFast, 32768, 1), "1000 + level / 3");
     const std::string svg = plot_with(request, nullptr);
     EXPECT_LE(svg.size(), 200u * 1024u);
     const std::vector<Point> xp = pairs(attribute(svg, "polyline", "data-xp"));
@@ -268,14 +270,14 @@ TEST(PlotHours, SampledLinesCarryTheExactTotals)
     }
     EXPECT_EQ(hours.back().x, 32767.0);
 
-    const TableRequest largest = earning({kFast, 32768, 1}, "7");
+    const TableRequest largest = earning(scaled_table(kFast, 32768, 1), "7");
     EXPECT_LE(plot_with(largest, &largest).size(), 200u * 1024u) << "four sampled lines";
 }
 
 TEST(PlotCompare, BothDesignsOnTheSameAxes)
 {
-    const TableRequest ten{kNormal, 10, 100};      // up to 24,300 at level 9
-    const TableRequest fourteen{kFast, 14, 100};   // up to 16,900 at level 13
+    const TableRequest ten = scaled_table(kNormal, 10, 100);      // up to 24,300 at level 9
+    const TableRequest fourteen = scaled_table(kFast, 14, 100);   // up to 16,900 at level 13
     for (const auto& [main, other] : {std::pair{ten, fourteen}, std::pair{fourteen, ten}}) {
         const std::string svg = plot_with(main, &other);
         // The level axis reaches the longer table, the XP axis the higher one.
@@ -297,8 +299,8 @@ TEST(PlotCompare, BothDesignsOnTheSameAxes)
 
 TEST(PlotCompare, HoursOfBothDesigns)
 {
-    const TableRequest a = earning({kNormal, 10, 100}, "300");
-    const TableRequest b = earning({kFast, 14, 100}, "100 * (level + 1)");
+    const TableRequest a = earning(scaled_table(kNormal, 10, 100), "300");
+    const TableRequest b = earning(scaled_table(kFast, 14, 100), "100 * (level + 1)");
     std::string svg = plot_with(a, &b);
     EXPECT_EQ(texts_of(svg, "legend"), (Texts{plot_title(a), plot_title(b), "XP", "hours of play"}));
     EXPECT_EQ(attribute(svg, "polyline class=\"hours\"", "data-hours").substr(0, 11), "0,0 1,100 2");
@@ -310,7 +312,7 @@ TEST(PlotCompare, HoursOfBothDesigns)
     EXPECT_EQ(texts_of(svg, "hours-labels").back(), "100") << "the hours axis spans both: 81 and 42.89";
 
     // An earn on one side only: its hours alone.
-    const TableRequest plain{kFast, 14, 100};
+    const TableRequest plain = scaled_table(kFast, 14, 100);
     svg = plot_with(a, &plain);
     EXPECT_NE(svg.find("<polyline class=\"hours\""), std::string::npos);
     EXPECT_EQ(svg.find("<polyline class=\"hours compare\""), std::string::npos);
@@ -318,18 +320,19 @@ TEST(PlotCompare, HoursOfBothDesigns)
 
 TEST(PlotCompare, LongTitlesAreShortenedToFitAPhone)
 {
-    TableRequest power{kFast, 300, 10};
-    power.curve = Curve::Power;
-    power.exponent = 25;
-    power.round = 2;
-    const TableRequest other = earning({kSlow, 2000, 1}, "1000");
+    const TableRequest power{
+        .source = Scaled{.shape = shape::Power{.exponent = 25}, .speed = kFast, .multiplier = 10},
+        .levels = 300,
+        .round = 2,
+    };
+    const TableRequest other = earning(scaled_table(kSlow, 2000, 1), "1000");
     const std::string wide = plot_with(power, &other);
     EXPECT_EQ(texts_of(wide, "legend")[0], "Fast Exp, 300 levels, multiplier 10, power 2.5, round 2");
     const std::string narrow = plot_with(power, &other, 334);
     const Texts legend = texts_of(narrow, "legend");
     ASSERT_EQ(legend.size(), 4u);
     EXPECT_EQ(legend[0].substr(legend[0].size() - 3), "...");
-    EXPECT_LE(legend[0].size() * 6.4 + 28, 334 - 16) << legend[0];
+    EXPECT_LE(static_cast<double>(legend[0].size()) * 6.4 + 28, 334 - 16) << legend[0];
     EXPECT_EQ(legend[1], "Slow Exp, 2,000 levels, multiplier 1") << "a short one stays whole";
     // The title still breaks onto two lines, and the legend starts below it.
     EXPECT_NE(narrow.find("<tspan"), std::string::npos);
@@ -339,7 +342,7 @@ TEST(PlotCompare, LongTitlesAreShortenedToFitAPhone)
 
 TEST(PlotCompare, RefusesWhatEitherTableRefuses)
 {
-    const TableRequest good = earning({kNormal, 10, 100}, "300");
+    const TableRequest good = earning(scaled_table(kNormal, 10, 100), "300");
     struct Case {
         const char* name;
         TableRequest main, other;
@@ -347,10 +350,12 @@ TEST(PlotCompare, RefusesWhatEitherTableRefuses)
         bool compare_failed;
     };
     const Case cases[] = {
-        {"compared_over_the_limit", good, {kFast, 32769, 1}, TableStatus::OverLimit, true},
-        {"compared_earn_not_positive", good, earning({kFast, 10, 1}, "5 - level"), TableStatus::Refused, true},
-        {"main_earn_not_positive", earning({kFast, 10, 1}, "5 - level"), good, TableStatus::Refused, false},
-        {"main_bad", {kFast, 3, -1}, good, TableStatus::BadRequest, false},
+        {"compared_over_the_limit", good, scaled_table(kFast, 32769, 1), TableStatus::OverLimit, true},
+        {"compared_earn_not_positive", good, earning(scaled_table(kFast, 10, 1), "5 - level"),
+         TableStatus::Refused, true},
+        {"main_earn_not_positive", earning(scaled_table(kFast, 10, 1), "5 - level"), good,
+         TableStatus::Refused, false},
+        {"main_bad", scaled_table(kFast, 3, -1), good, TableStatus::BadRequest, false},
     };
     for (const Case& c : cases) {
         PlotOptions options;

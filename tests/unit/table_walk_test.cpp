@@ -4,13 +4,14 @@
 #include "table/exp_table.h"
 #include "writers/formats.h"
 #include "writers/target.h"
-#include "formula/formula.h"
 
 #include "case_name.h"
+#include "requests.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -19,22 +20,14 @@ using namespace xptable;
 
 TableRequest with_formula(std::int32_t levels, std::int32_t multiplier, const char* text)
 {
-    TableRequest r{kFast, levels, multiplier};
-    r.curve = Curve::Formula;
-    r.formula_text = text;
-    formula::ReadError error;
-    r.formula = formula::read(text, error);
-    return r;
+    return scaled_table(kFast, levels, multiplier, formula_shape(text));
 }
 
-TableRequest between(std::int32_t levels, std::uint32_t first, std::uint32_t last,
-                     Curve curve = Curve::Quadratic)
+// The shape stretched so level 1 needs `first` and the last level `last`.
+TableRequest ends(std::int32_t levels, std::uint32_t first, std::uint32_t last, Shape shape = {})
 {
-    TableRequest r{0, levels, 0};
-    r.curve = curve;
-    r.first = first;
-    r.last = last;
-    return r;
+    return {.source = Between{.shape = std::move(shape), .first = first, .last = last},
+            .levels = levels};
 }
 
 // The entries of the Pawn array, closing one included.
@@ -110,7 +103,7 @@ TEST_P(WalkedTableTest, HasTheExactEntries)
 
 TableRequest rounded(std::int32_t levels, std::int32_t multiplier, int digits)
 {
-    TableRequest r{kNormal, levels, multiplier};
+    TableRequest r = scaled_table(kNormal, levels, multiplier);
     r.round = digits;
     return r;
 }
@@ -128,8 +121,8 @@ const TableCase kTables[] = {
      {0, 8, 12, 16, 20, 1073741824}},
     {"published_table_start", with_formula(6, 1, "floor(sum(k, 1, level, floor(k + 300 * 2^(k/7))) / 4)"),
      {0, 83, 174, 276, 388, 512, 1073741824}},
-    {"ends_quadratic", between(10, 5, 500), {0, 5, 24, 55, 98, 154, 222, 302, 395, 500, 1073741824}},
-    {"ends_linear", between(5, 100, 400, Curve::Linear), {0, 100, 200, 300, 400, 1073741824}},
+    {"ends_quadratic", ends(10, 5, 500), {0, 5, 24, 55, 98, 154, 222, 302, 395, 500, 1073741824}},
+    {"ends_linear", ends(5, 100, 400, shape::Linear{}), {0, 100, 200, 300, 400, 1073741824}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Walk, WalkedTableTest, ::testing::ValuesIn(kTables), CaseName());
@@ -160,8 +153,9 @@ TEST_P(RefusedTableTest, NamesTheLevelAndKeepsTheText)
     EXPECT_EQ(r.refusal.value, c.value);
     EXPECT_EQ(r.refusal.previous, c.previous);
     EXPECT_EQ(out, "kept");
-    if (c.kind == RowRefusal::Formula)
+    if (c.kind == RowRefusal::Formula) {
         EXPECT_FALSE(r.refusal.detail_en.empty() || r.refusal.detail_pl.empty());
+    }
 }
 
 const RefusalCase kRefusals[] = {
@@ -170,7 +164,7 @@ const RefusalCase kRefusals[] = {
     {"flat_start", with_formula(10, 1, "floor(level / 3)"), RowRefusal::NotRising, 1, "0", "0"},
     {"division_by_zero", with_formula(10, 1, "level^2 + 1/(level - 3)"), RowRefusal::Formula, 3, "", ""},
     {"undecidable", with_formula(10, 1, "floor(2^0.5 * 2^0.5) * level"), RowRefusal::Formula, 1, "", ""},
-    {"ends_too_close", between(10, 5, 8, Curve::Linear), RowRefusal::NotRising, 2, "5", "5"},
+    {"ends_too_close", ends(10, 5, 8, shape::Linear{}), RowRefusal::NotRising, 2, "5", "5"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Walk, RefusedTableTest, ::testing::ValuesIn(kRefusals), CaseName());
@@ -181,7 +175,7 @@ TEST(Walk, TheFirstRowOverTheLimitAndTheMostLevels)
 {
     // Quadratic, round 2: rises a unit of the second digit a level from 101
     // on, and passes the limit at level 551.
-    TableRequest r{kFast, 600, 1};
+    TableRequest r = scaled_table(kFast, 600, 1);
     r.round = 2;
     const TableResult result = check_table(r);
     ASSERT_EQ(result.status, TableStatus::OverLimit);
@@ -206,16 +200,15 @@ TEST(Walk, TheTargetsMultiplierFitsTheBudget)
     // 300,000 linear levels at multiplier 1 fit; the largest multiplier
     // whose rows pass the limit (3579) makes a text of about 2.7 MB, so with
     // a 2 MB budget the target must settle for a smaller one that fits.
-    TableRequest r{kFast, 300000, 0};
-    r.curve = Curve::Linear;
+    TableRequest r = scaled_table(kFast, 300000, 0, shape::Linear{});
     const TargetResult free = multiplier_for_target(r, kLimit);
     ASSERT_EQ(free.status, TargetStatus::Found);
     const TargetResult tight = multiplier_for_target(r, kLimit, 2u << 20);
     ASSERT_EQ(tight.status, TargetStatus::Found);
     EXPECT_LT(tight.multiplier, free.multiplier);
-    r.multiplier = tight.multiplier;
+    multiplier_of(r) = tight.multiplier;
     EXPECT_EQ(check_text({r}, 2u << 20).status, TableStatus::Built);
-    r.multiplier = tight.multiplier + 1;
+    multiplier_of(r) = tight.multiplier + 1;
     EXPECT_EQ(check_text({r}, 2u << 20).status, TableStatus::TooLarge);
 
     r.levels = 1000000;  // even multiplier 1 is too large for 2 MB
@@ -225,13 +218,11 @@ TEST(Walk, TheTargetsMultiplierFitsTheBudget)
 TEST(Walk, TheSmallestLastThatRises)
 {
     // Linear from 5 over 9 levels needs a unit a level: 13 at level 9.
-    EXPECT_EQ(smallest_rising_last(between(10, 5, 8, Curve::Linear)), 13u);
-    TableRequest r = between(10, 5, 13, Curve::Linear);
+    EXPECT_EQ(smallest_rising_last(ends(10, 5, 8, shape::Linear{})), 13u);
+    TableRequest r = ends(10, 5, 13, shape::Linear{});
     EXPECT_EQ(check_table(r).status, TableStatus::Built);
     // A curve that falls somewhere never rises, whatever the last value.
-    TableRequest falling = with_formula(10, 1, "10 - abs(level - 4)");
-    falling.first = 1;
-    falling.last = 100;
+    const TableRequest falling = ends(10, 1, 100, formula_shape("10 - abs(level - 4)"));
     EXPECT_EQ(smallest_rising_last(falling), 0u);
 }
 
