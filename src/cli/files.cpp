@@ -32,10 +32,10 @@ int read_table_file(const std::string& path, const std::string& array, const cha
     case ImportStatus::Negative:
     case ImportStatus::NotRising:
     case ImportStatus::OverLimit:
-        say(std::string(option) + ": " + xptable::describe(imported, false));
+        say(std::string(option) + ": " + xptable::describe(imported, xptable::Language::English));
         return kTableFails;
     default:
-        say(std::string(option) + ": " + xptable::describe(imported, false));
+        say(std::string(option) + ": " + xptable::describe(imported, xptable::Language::English));
         return kUsage;
     }
     file.rows = std::move(imported.rows);

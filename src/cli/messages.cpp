@@ -63,6 +63,7 @@ int report_refusal(const xptable::TableRequest& request, const xptable::Advice& 
     using xptable::RowRefusal;
     const RowRefusal& why = advice.outcome.refusal;
     const std::string level = std::to_string(why.level);
+    const std::string words = xptable::describe(why, xptable::Language::English);
     const bool ends = xptable::between(request) != nullptr;
     const std::string what = ends                       ? "the table"
                              : xptable::imported(request) ? "the --from table"
@@ -89,13 +90,11 @@ int report_refusal(const xptable::TableRequest& request, const xptable::Advice& 
             ": the curve does not rise between --first and --last; give a formula that rises"
             " from level 1 to level " + level);
         break;
-    case RowRefusal::Formula: say("--formula: " + why.detail_en); break;
+    case RowRefusal::Formula: say("--formula: " + words); break;
     case RowRefusal::EarnNotPositive:
     case RowRefusal::Earn:
-    case RowRefusal::TooManyHours: say("--earn: " + why.detail_en); break;
-    default:
-        say(why.detail_en.empty() ? "cannot build this table at level " + level : why.detail_en);
-        break;
+    case RowRefusal::TooManyHours: say("--earn: " + words); break;
+    default: say("cannot build this table at level " + level); break;
     }
     return kTableFails;
 }

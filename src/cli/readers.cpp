@@ -110,7 +110,8 @@ Error read_formula(std::string_view option, std::string_view text, std::optional
     xptable::formula::ReadError error;
     into = xptable::formula::read(text, error);
     if (!into)
-        return std::string(option) + ": " + xptable::formula::describe(error, false);
+        return std::string(option) + ": " +
+               xptable::formula::describe(error, xptable::Language::English);
     text_into = std::string(text);
     return std::nullopt;
 }

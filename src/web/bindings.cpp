@@ -15,7 +15,7 @@
 #include "table/hours.h"
 #include "writers/plot.h"
 #include "import/table_import.h"
-#include "texts/texts_pl.h"
+#include "texts/texts.h"
 
 #include <emscripten/bind.h>
 
@@ -69,14 +69,15 @@ struct Held {
 Held g_shown;
 Held g_pinned;
 
-bool polish(const std::string& lang)
+// The page's "pl" or "en"; anything else reads as English.
+xptable::Language language(const std::string& lang)
 {
-    return lang == "pl";
+    return lang == "pl" ? xptable::Language::Polish : xptable::Language::English;
 }
 
 xptable::PlotLabels plot_labels(const std::string& lang)
 {
-    return xptable::plot_labels(polish(lang) ? xptable::Language::Polish : xptable::Language::English);
+    return xptable::plot_labels(language(lang));
 }
 
 // What Generate says: a message key, the field at fault, and a detail key
@@ -97,12 +98,14 @@ public:
     Outcome& param(const char* name, std::uint64_t v) { return param(name, std::to_string(v)); }
     Outcome& param(const char* name, std::int64_t v) { return param(name, std::to_string(v)); }
     Outcome& param(const char* name, int v) { return param(name, std::to_string(v)); }
-    // A sentence of the core's, in both languages; the page picks its own.
-    Outcome& said(const std::string& polish, const std::string& english)
+    // A refusal of the core's, worded by its describe in both languages;
+    // the page picks its own.
+    template <class Why>
+    Outcome& said(const Why& why)
     {
         val both = val::object();
-        both.set("pl", sentence(polish));
-        both.set("en", sentence(english));
+        both.set("pl", sentence(describe(why, xptable::Language::Polish)));
+        both.set("en", sentence(describe(why, xptable::Language::English)));
         params_.set("what", both);
         return detail("kSzczegolTekst");
     }
@@ -200,11 +203,11 @@ val refusal_outcome(const xptable::TableRequest& table, const xptable::Advice& a
         }
         break;
     case RowRefusal::FlatShape: o.field(shape_field).detail(KEY(kSzczegolKrzywaPlaska)); break;
-    case RowRefusal::Formula: o.field(shape_field).said(why.detail_pl, why.detail_en); break;
+    case RowRefusal::Formula: o.field(shape_field).said(why); break;
     case RowRefusal::EarnNotPositive:
     case RowRefusal::Earn:
     case RowRefusal::TooManyHours:
-        o.message(KEY(kBladGodzin)).field("earn").said(why.detail_pl, why.detail_en);
+        o.message(KEY(kBladGodzin)).field("earn").said(why);
         break;
     default: o.message(KEY(kBladTabeli)); break;
     }
@@ -292,8 +295,7 @@ std::shared_ptr<const xptable::formula::Formula> read_formula(const std::string&
         Outcome o;
         refusal = o.message(message)
                       .field(id)
-                      .said(xptable::formula::describe(error, true),
-                            xptable::formula::describe(error, false))
+                      .said(error)
                       .done();
     }
     return formula;
@@ -549,7 +551,7 @@ val load(const std::string& text, const val& fields)
         Outcome o;
         o.message(KEY(kZlaWklejona))
             .field("paste")
-            .said(xptable::describe(imported, true), xptable::describe(imported, false));
+            .said(imported);
         if (imported.status == xptable::ImportStatus::SeveralArrays) {
             o.set("also", val(std::string("name")));
             o.set("extra", val(std::string(KEY(kSzczegolWybierzTablice))));
@@ -681,19 +683,12 @@ void release()
 val texts(const std::string& lang)
 {
     val all = val::object();
-    if (polish(lang)) {
-#define XP_SET(nazwa, polski, angielski) all.set(#nazwa, std::string(teksty::utf8::nazwa));
-        XP_TEKSTY(XP_SET)
-        XP_TEKSTY_STRONY(XP_SET)
-        XP_TEKSTY_WYKRESU(XP_SET)
+    const xptable::Language in = language(lang);
+#define XP_SET(nazwa, polski, angielski) all.set(#nazwa, std::string(XP_PICK(in, nazwa)));
+    XP_TEKSTY(XP_SET)
+    XP_TEKSTY_STRONY(XP_SET)
+    XP_TEKSTY_WYKRESU(XP_SET)
 #undef XP_SET
-    } else {
-#define XP_SET(nazwa, polski, angielski) all.set(#nazwa, std::string(teksty::en::nazwa));
-        XP_TEKSTY(XP_SET)
-        XP_TEKSTY_STRONY(XP_SET)
-        XP_TEKSTY_WYKRESU(XP_SET)
-#undef XP_SET
-    }
     return all;
 }
 

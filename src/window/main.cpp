@@ -3,9 +3,12 @@
 
 #include "globals.h"
 #include "table_generation.h"
-#include "texts/texts_pl.h"
+#include "texts/texts.h"
 
 #include <cstring>
+
+// The window's texts: the Polish ones, wide.
+namespace teksty = xptable::texts::pl_wide;
 
 HWND hwnd;
 HWND hCombo;

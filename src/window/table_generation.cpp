@@ -4,11 +4,14 @@
 #include "writers/formats.h"
 #include "table/field_number.h"
 #include "globals.h"
-#include "texts/texts_pl.h"
+#include "texts/texts.h"
 
 #include <cstdio>
 #include <new>
 #include <string>
+
+// The window's texts: the Polish ones, wide.
+namespace teksty = xptable::texts::pl_wide;
 
 int numer;
 int tryb;

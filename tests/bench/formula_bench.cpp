@@ -94,7 +94,7 @@ void BM_FormulaBudgetSpent(benchmark::State& state)
                 round_half_up(level, [&](int p) { return evaluator.value(level, p); });
         } catch (const Refusal& r) {
             if (r.reason != Refusal::Reason::WorkBudget)
-                state.SkipWithError(describe(r, false).c_str());
+                state.SkipWithError(describe(r, xptable::Language::English).c_str());
         }
     }
     state.SetLabel(text);

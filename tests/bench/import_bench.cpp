@@ -59,7 +59,7 @@ void BM_ImportRead(benchmark::State& state, Format format)
         const ImportResult r = import_table(text);
         if (r.status != ImportStatus::Ok ||
             r.rows.size() != static_cast<std::size_t>(table.levels)) {
-            state.SkipWithError(("the table was not read: " + describe(r, false)).c_str());
+            state.SkipWithError(("the table was not read: " + describe(r, Language::English)).c_str());
             break;
         }
         benchmark::DoNotOptimize(r.rows.data());

@@ -27,7 +27,7 @@ Outcome row(Evaluator& evaluator, std::uint64_t level)
             return evaluator.value(level, precision) * Real(std::int64_t{7});
         });
     } catch (const Refusal& r) {
-        if (describe(r, false).empty() || describe(r, true).empty() || r.level != level)
+        if (describe(r, xptable::Language::English).empty() || describe(r, xptable::Language::Polish).empty() || r.level != level)
             std::abort();
         out.refused = true;
         out.reason = r.reason;
@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (error.kind == ReadError::None || error.column < 1 ||
             static_cast<std::size_t>(error.column) > text.size() + 1)
             std::abort();
-        if (describe(error, false).empty() || describe(error, true).empty())
+        if (describe(error, xptable::Language::English).empty() || describe(error, xptable::Language::Polish).empty())
             std::abort();
         return 0;
     }

@@ -18,7 +18,7 @@ std::shared_ptr<const Formula> must_read(const std::string& text)
 {
     ReadError error;
     auto f = read(text, error);
-    EXPECT_TRUE(f) << text << ": " << describe(error, false);
+    EXPECT_TRUE(f) << text << ": " << describe(error, xptable::Language::English);
     return f;
 }
 
@@ -173,7 +173,7 @@ TEST_P(ReadErrorTest, NamesTheColumnAndWhatWasExpected)
     ReadError error;
     EXPECT_EQ(read(c.text, error), nullptr);
     EXPECT_EQ(error.column, c.column);
-    EXPECT_EQ(describe(error, false), c.english);
+    EXPECT_EQ(describe(error, xptable::Language::English), c.english);
 }
 
 const std::string kNames =
@@ -257,13 +257,13 @@ TEST(FormulaRead, PolishWords)
 {
     ReadError error;
     read("(level^2", error);
-    EXPECT_EQ(describe(error, true), "kolumna 9: oczekiwano ')'");
+    EXPECT_EQ(describe(error, xptable::Language::Polish), "kolumna 9: oczekiwano ')'");
     read("lvl", error);
-    EXPECT_EQ(describe(error, true), "kolumna 1: nieznana nazwa 'lvl'; dostępne nazwy to " + kNames);
+    EXPECT_EQ(describe(error, xptable::Language::Polish), "kolumna 1: nieznana nazwa 'lvl'; dostępne nazwy to " + kNames);
     read("level +", error);
-    EXPECT_EQ(describe(error, true), "kolumna 8: oczekiwano liczby, nazwy lub '('");
+    EXPECT_EQ(describe(error, xptable::Language::Polish), "kolumna 8: oczekiwano liczby, nazwy lub '('");
     read(repeated("(", 101), error);
-    EXPECT_EQ(describe(error, true), "kolumna 101: głębokość zagnieżdżenia wzoru przekracza 100");
+    EXPECT_EQ(describe(error, xptable::Language::Polish), "kolumna 101: głębokość zagnieżdżenia wzoru przekracza 100");
 }
 
 // ---- The published formulas, against the Python reference ----------------
@@ -384,7 +384,7 @@ TEST_P(UndecidableTest, IsRefusedNotGuessed)
     const Refusal r = refusal_at(c.text, 3);
     EXPECT_EQ(r.kind, Refusal::Undecidable);
     EXPECT_EQ(r.level, 3u);
-    EXPECT_EQ(describe(r, false), c.english);
+    EXPECT_EQ(describe(r, xptable::Language::English), c.english);
 }
 
 const UndecidableCase kUndecidable[] = {
@@ -426,7 +426,7 @@ INSTANTIATE_TEST_SUITE_P(Formula, UndecidableTest, ::testing::ValuesIn(kUndecida
 TEST(FormulaDecisions, UndecidableInPolish)
 {
     const Refusal r = refusal_at("floor(2^0.5 * 2^0.5)", 3);
-    EXPECT_EQ(describe(r, true),
+    EXPECT_EQ(describe(r, xptable::Language::Polish),
               "nie da się rozstrzygnąć dokładnie dla levelu 3: wartość jest zbyt blisko liczby "
               "całkowitej dla floor (nawet przy 4096 bitach)");
 }
@@ -450,7 +450,7 @@ TEST_P(NoValueTest, SaysWhichAndTheLevel)
     const Refusal r = refusal_at(c.text, c.level);
     EXPECT_EQ(r.kind, Refusal::NoValue);
     EXPECT_EQ(r.level, c.level);
-    EXPECT_EQ(describe(r, false), c.english);
+    EXPECT_EQ(describe(r, xptable::Language::English), c.english);
 }
 
 const NoValueCase kNoValue[] = {
@@ -473,9 +473,9 @@ INSTANTIATE_TEST_SUITE_P(Formula, NoValueTest, ::testing::ValuesIn(kNoValue), Ca
 
 TEST(FormulaNoValue, PolishWords)
 {
-    EXPECT_EQ(describe(refusal_at("1/(level-3)", 3), true),
+    EXPECT_EQ(describe(refusal_at("1/(level-3)", 3), xptable::Language::Polish),
               "brak wartości dla levelu 3: dzielenie przez zero");
-    EXPECT_EQ(describe(refusal_at("(level-5)^0.5", 4), true),
+    EXPECT_EQ(describe(refusal_at("(level-5)^0.5", 4), xptable::Language::Polish),
               "brak wartości dla levelu 4: liczba ujemna do potęgi ułamkowej");
 }
 
@@ -499,7 +499,7 @@ TEST_P(HostileTest, IsRefusedWithItsLimit)
     const Refusal r = refusal_at(c.text, c.level, Budget(c.work));
     EXPECT_EQ(r.kind, c.reason == Refusal::Reason::NotDecided ? Refusal::Undecidable
                                                               : Refusal::Limit);
-    EXPECT_EQ(r.reason, c.reason) << describe(r, false);
+    EXPECT_EQ(r.reason, c.reason) << describe(r, xptable::Language::English);
 }
 
 using Why = Refusal::Reason;
@@ -524,13 +524,13 @@ INSTANTIATE_TEST_SUITE_P(Formula, HostileTest, ::testing::ValuesIn(kHostile), Ca
 
 TEST(FormulaHostile, MessagesNameTheLimit)
 {
-    EXPECT_EQ(describe(refusal_at("9^9^9", 4), false),
+    EXPECT_EQ(describe(refusal_at("9^9^9", 4), xptable::Language::English),
               "at level 4 a number would have more than about 4900 digits");
-    EXPECT_EQ(describe(refusal_at("level^(1/1001)", 2), false),
+    EXPECT_EQ(describe(refusal_at("level^(1/1001)", 2), xptable::Language::English),
               "the fractional exponent at level 2 has a denominator over 1000");
-    EXPECT_EQ(describe(refusal_at("sum(k, 1, 10^9, k)", 5), false),
+    EXPECT_EQ(describe(refusal_at("sum(k, 1, 10^9, k)", 5), xptable::Language::English),
               "the formula needs too much work for one table (the limit ran out at level 5)");
-    EXPECT_EQ(describe(refusal_at("sum(k, 1, 10^9, k)", 5), true),
+    EXPECT_EQ(describe(refusal_at("sum(k, 1, 10^9, k)", 5), xptable::Language::Polish),
               "wzór wymaga zbyt wielu obliczeń na jedną tabelę (limit wyczerpany przy levelu 5)");
 }
 
@@ -772,7 +772,7 @@ TEST(FormulaReal, TheRowsOwnArithmeticIsRefusedAtItsLevel)
         round_half_up(7, [&](int p) { return f.value(7, p) / (f.value(7, p) - Real(std::int64_t{7})); });
         FAIL() << "divided by zero";
     } catch (const Refusal& r) {
-        EXPECT_EQ(describe(r, false), "no value at level 7: division by zero");
+        EXPECT_EQ(describe(r, xptable::Language::English), "no value at level 7: division by zero");
     }
 }
 

@@ -19,7 +19,7 @@ std::shared_ptr<const formula::Formula> formula_of(const char* text)
 {
     formula::ReadError error;
     auto f = formula::read(text, error);
-    EXPECT_TRUE(f) << text << ": " << formula::describe(error, false);
+    EXPECT_TRUE(f) << text << ": " << formula::describe(error, Language::English);
     return f;
 }
 
@@ -56,7 +56,7 @@ TEST_P(HoursTest, AreExactAndRoundedHalfUp)
 {
     const HoursCase& c = GetParam();
     const Hours h = hours_for(c.request);
-    ASSERT_EQ(h.result.status, TableStatus::Built) << h.result.refusal.detail_en;
+    ASSERT_EQ(h.result.status, TableStatus::Built) << describe(h.result.refusal, Language::English);
     EXPECT_EQ(h.each, c.each);
     EXPECT_EQ(h.total, c.total);
 }
@@ -156,8 +156,8 @@ TEST_P(HoursRefusalTest, NamesTheLevel)
     EXPECT_EQ(h.result.refusal.kind, c.kind);
     EXPECT_EQ(h.result.refusal.level, c.level);
     EXPECT_EQ(h.result.refusal.value, c.value);
-    EXPECT_EQ(h.result.refusal.detail_en, c.detail_en);
-    EXPECT_NE(h.result.refusal.detail_pl, "");
+    EXPECT_EQ(describe(h.result.refusal, Language::English), c.detail_en);
+    EXPECT_NE(describe(h.result.refusal, Language::Polish), "");
     EXPECT_TRUE(h.each.empty());
     EXPECT_TRUE(h.total.empty());
 }

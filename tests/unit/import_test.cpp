@@ -39,12 +39,12 @@ TEST_P(ImportReads, GivesTheRows)
 {
     const ReadCase& c = GetParam();
     const ImportResult r = import_table(c.text, c.pick);
-    ASSERT_EQ(r.status, ImportStatus::Ok) << describe(r, false);
+    ASSERT_EQ(r.status, ImportStatus::Ok) << describe(r, Language::English);
     EXPECT_EQ(r.rows, c.rows);
     EXPECT_EQ(r.name, c.array);
     EXPECT_EQ(r.closing, c.closing);
     EXPECT_EQ(r.form, c.form);
-    EXPECT_EQ(describe(r, false), "");
+    EXPECT_EQ(describe(r, Language::English), "");
 }
 
 const Rows kFour = {0, 35, 140, 315};
@@ -139,12 +139,12 @@ TEST_P(ImportRefusals, SaysWhereAndWhy)
 {
     const RefusalCase& c = GetParam();
     const ImportResult r = import_table(c.text, c.pick);
-    EXPECT_EQ(r.status, c.status) << describe(r, false);
+    EXPECT_EQ(r.status, c.status) << describe(r, Language::English);
     EXPECT_EQ(r.line, c.line);
     EXPECT_EQ(r.entry, c.entry);
-    EXPECT_EQ(describe(r, false), c.message);
+    EXPECT_EQ(describe(r, Language::English), c.message);
     EXPECT_TRUE(r.rows.empty()) << "a refused table hands out no rows";
-    const std::string polish = describe(r, true);
+    const std::string polish = describe(r, Language::Polish);
     EXPECT_FALSE(polish.empty());
     EXPECT_EQ(polish.find('\n'), std::string::npos);
 }
@@ -258,12 +258,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, ImportRefusals, ::testing::ValuesIn(kRefusals), 
 TEST(ImportMessages, PolishSaysTheSame)
 {
     const ImportResult r = import_table("new Xp[] = {0, 10,\n10, 20}");
-    EXPECT_EQ(describe(r, true),
+    EXPECT_EQ(describe(r, Language::Polish),
               "wiersz 2, wpis 2: 10 nie jest większe od wpisu 1 (10); każdy level musi wymagać "
               "więcej niż poprzedni");
-    EXPECT_EQ(describe(import_table("new Xp[] = {0\n1}"), true),
+    EXPECT_EQ(describe(import_table("new Xp[] = {0\n1}"), Language::Polish),
               "wiersz 2: oczekiwano ',' lub '}', a jest '1'");
-    EXPECT_EQ(describe(import_table("new A[] = {0, 1};\nnew B[] = {0, 2};", "C"), true),
+    EXPECT_EQ(describe(import_table("new A[] = {0, 1};\nnew B[] = {0, 2};", "C"), Language::Polish),
               "nie ma tablicy 'C'; tablice to: A, B");
 }
 
@@ -283,8 +283,8 @@ TEST(ImportLimits, TextOverTheLimitIsRefusedUnread)
     const std::string big(kImportTextMax + 1, ' ');
     const ImportResult r = import_table(big);
     EXPECT_EQ(r.status, ImportStatus::TooLarge);
-    EXPECT_EQ(describe(r, false), "the text is larger than 64 MiB");
-    EXPECT_EQ(describe(r, true), "tekst jest większy niż 64 MiB");
+    EXPECT_EQ(describe(r, Language::English), "the text is larger than 64 MiB");
+    EXPECT_EQ(describe(r, Language::Polish), "tekst jest większy niż 64 MiB");
 }
 
 // Random bytes and random pieces of tables: never a crash, a hang or a
@@ -305,7 +305,7 @@ TEST(ImportLimits, JunkGivesAMessageOrAGoodTable)
                 text += pieces[random() % std::size(pieces)];
         }
         const ImportResult r = import_table(text);
-        const std::string message = describe(r, false);
+        const std::string message = describe(r, Language::English);
         EXPECT_EQ(message.find('\n'), std::string::npos) << text;
         if (r.status != ImportStatus::Ok) {
             EXPECT_FALSE(message.empty()) << text;
@@ -342,7 +342,7 @@ TEST_P(ImportRoundTrip, EveryFormGivesTheRowsBack)
         std::string text;
         ASSERT_EQ(build_text({table, format, "Levels", "1.2.0"}, text).status, TableStatus::Built);
         const ImportResult r = import_table(text);
-        ASSERT_EQ(r.status, ImportStatus::Ok) << format_name(format) << ": " << describe(r, false);
+        ASSERT_EQ(r.status, ImportStatus::Ok) << format_name(format) << ": " << describe(r, Language::English);
         EXPECT_EQ(r.rows, expected) << format_name(format);
         EXPECT_EQ(r.name, uses_name(format) ? "Levels" : "") << format_name(format);
     }

@@ -186,7 +186,7 @@ std::string plot_with(const TableRequest& request, const TableRequest* compare, 
     options.compare_failed = &compare_failed;
     std::string svg;
     const TableResult r = build_plot(request, svg, options);
-    EXPECT_EQ(r.status, TableStatus::Built) << r.refusal.detail_en;
+    EXPECT_EQ(r.status, TableStatus::Built) << describe(r.refusal, Language::English);
     EXPECT_FALSE(compare_failed);
     return svg;
 }

@@ -154,7 +154,8 @@ TEST_P(RefusedTableTest, NamesTheLevelAndKeepsTheText)
     EXPECT_EQ(r.refusal.previous, c.previous);
     EXPECT_EQ(out, "kept");
     if (c.kind == RowRefusal::Formula) {
-        EXPECT_FALSE(r.refusal.detail_en.empty() || r.refusal.detail_pl.empty());
+        EXPECT_FALSE(describe(r.refusal, Language::English).empty() ||
+                     describe(r.refusal, Language::Polish).empty());
     }
 }
 

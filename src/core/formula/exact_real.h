@@ -15,6 +15,8 @@
 #pragma GCC diagnostic pop
 #endif
 
+#include "formula/refusal.h"
+
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -26,75 +28,12 @@ namespace xptable::formula {
 using Int = boost::multiprecision::cpp_int;
 using Rational = boost::multiprecision::cpp_rational;
 
-// What an unsettled decision was about, for the messages.
-enum class Decision {
-    Floor,
-    Ceil,
-    Round,
-    Comparison,
-    Condition,
-    Divisor,
-    PowerBase,
-    SumBound,
-    FractionalPower,
-    RowHalf,   // round_half_up of a row
-    RowWhole,  // floor_of a value
-};
-
-// A level not yet known where a value was computed.
-inline constexpr std::uint64_t kUnknownLevel = ~std::uint64_t{0};
-
 // The interval does not settle a decision at this precision.
 struct NeedPrecision : std::exception {
     Decision decision;
     std::uint64_t level = kUnknownLevel;
     explicit NeedPrecision(Decision d) : decision(d) {}
     const char* what() const noexcept override { return "more precision needed"; }
-};
-
-// A level with no value, a decision not settled at the most precision, or a
-// limit met: what happened and where, as data. Its words are describe's
-// (formula.h), made only when a message is shown.
-struct Refusal : std::exception {
-    enum Kind { NoValue, Undecidable, Limit };
-    enum class Reason {
-        DivisionByZero,
-        ZeroToNegativePower,
-        NegativeToFractionalPower,
-        SumBoundNotWhole,
-        NotDecided,          // `decision` at `bits`
-        IrrationalExponent,
-        ExponentDenominator,
-        NumberTooLong,
-        WorkBudget,
-    };
-    Kind kind;
-    Reason reason;
-    Decision decision = Decision::Floor;
-    int bits = 0;
-    std::uint64_t level = 0;  // kUnknownLevel until the row is known
-
-    Refusal(Reason why, std::uint64_t at_level, Decision what = Decision::Floor, int at_bits = 0)
-        : kind(kind_of(why)), reason(why), decision(what), bits(at_bits), level(at_level)
-    {
-    }
-    const char* what() const noexcept override { return "formula refused"; }
-
-    static constexpr Kind kind_of(Reason why)
-    {
-        switch (why) {
-        case Reason::DivisionByZero:
-        case Reason::ZeroToNegativePower:
-        case Reason::NegativeToFractionalPower:
-        case Reason::SumBoundNotWhole: return NoValue;
-        case Reason::NotDecided:
-        case Reason::IrrationalExponent: return Undecidable;
-        case Reason::ExponentDenominator:
-        case Reason::NumberTooLong:
-        case Reason::WorkBudget: return Limit;
-        }
-        return Limit;
-    }
 };
 
 // Work done on long numbers, in budget units, counted from their lengths

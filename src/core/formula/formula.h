@@ -16,6 +16,7 @@
 #pragma once
 
 #include "formula/exact_real.h"
+#include "texts/language.h"
 
 #include <cstdint>
 #include <memory>
@@ -47,9 +48,9 @@ struct ReadError {
 // Null, with `error` filled in, when the text is not a formula.
 std::shared_ptr<const Formula> read(std::string_view text, ReadError& error);
 // "column 9: expected ')'" (no program or option prefix).
-std::string describe(const ReadError& error, bool polish);
+std::string describe(const ReadError& error, Language language);
 // "no value at level 3: division by zero": one line, no prefix.
-std::string describe(const Refusal& refusal, bool polish);
+std::string describe(const Refusal& refusal, Language language);
 bool uses_level(const Formula& formula);
 
 // The work one table may take: every row spends from the same budget, one

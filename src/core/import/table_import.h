@@ -4,6 +4,8 @@
 // above the one before, none below 0 or over 1073741824.
 #pragma once
 
+#include "texts/language.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -89,6 +91,6 @@ ImportResult import_table(std::string_view text, std::string_view array_name = {
 
 // A refusal in one line, in Polish or English, without a program's prefix;
 // "" for Ok.
-std::string describe(const ImportResult& result, bool polish);
+std::string describe(const ImportResult& result, Language language);
 
 }  // namespace xptable

@@ -10,8 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include "formula/refusal.h"
 #include "limits/limits.h"
 #include "table/request.h"
+#include "texts/language.h"
 
 namespace xptable {
 
@@ -32,15 +34,24 @@ struct RowRefusal {
         FlatShape,  // between chosen ends, the shape is as high at `level` (the last) as at 1
         Formula,    // the formula has no value there, or no exact one, or met a limit
         EarnNotPositive,  // the points earned per hour at `level` are `value`, not above 0
-        Earn,             // the earn formula at `level`, or the hours there: details say why
+        Earn,             // the earn formula refused at `level`, or the hours there did not settle
         TooManyHours,     // reaching `level` would take more than kMostHours (hours.h)
     } kind = None;
     std::uint64_t level = 0;
-    std::string value;     // the row's value in decimal (whole, maybe negative)
+    std::string value;     // the row's value in decimal (whole, maybe negative);
+                           // EarnNotPositive: the earn's, maybe with decimals
     std::string previous;  // NotRising: the row before
-    std::string detail_en;  // Formula: the formula's own words; the Earn kinds: the whole line
-    std::string detail_pl;
+    // Formula, and Earn from the earn formula: that formula's own refusal.
+    std::optional<formula::Refusal> formula_refusal;
+    // Earn without one: the hours to `level` were still too close to half a
+    // hundredth to round at this many bits.
+    int bits = 0;
 };
+
+// The Formula and earn kinds in one line, without a prefix ("no value at
+// level 3: division by zero"); "" for the others, whose words depend on
+// what the caller knows of the table.
+std::string describe(const RowRefusal& refusal, Language language);
 
 struct TableResult {
     TableStatus status;

@@ -60,8 +60,7 @@ void refuse(RowRefusal& refusal, const formula::Refusal& why)
 {
     refusal.kind = RowRefusal::Formula;
     refusal.level = why.level;
-    refusal.detail_en = formula::describe(why, false);
-    refusal.detail_pl = formula::describe(why, true);
+    refusal.formula_refusal = why;
 }
 
 // Entry i, 1 <= i <= levels (the closing one last), from exact values; row 0

@@ -7,10 +7,7 @@
 
 #include "formula/formula.h"
 #include "table/table_rows.h"
-#include "texts/fill.h"
-#include "texts/texts_pl.h"
 
-#include <initializer_list>
 #include <new>
 #include <utility>
 
@@ -124,12 +121,7 @@ public:
             } catch (const Unsettled&) {
                 if (bits >= formula::kMaxPrecision) {
                     refuse(result, RowRefusal::Earn, next_, "");
-                    result.refusal.detail_en =
-                        fill(teksty::en::kGodzinyPolowka, {{"level", std::to_string(next_)},
-                                                           {"bits", std::to_string(bits)}});
-                    result.refusal.detail_pl =
-                        fill(teksty::utf8::kGodzinyPolowka, {{"level", std::to_string(next_)},
-                                                             {"bits", std::to_string(bits)}});
+                    result.refusal.bits = bits;
                     return result;
                 }
             } catch (const formula::NeedPrecision& need) {
@@ -167,17 +159,13 @@ private:
     static void refuse_formula(TableResult& result, const formula::Refusal& why)
     {
         refuse(result, RowRefusal::Earn, why.level, "");
-        result.refusal.detail_en = formula::describe(why, false);
-        result.refusal.detail_pl = formula::describe(why, true);
+        result.refusal.formula_refusal = why;
     }
 
     [[noreturn]] static void not_positive(std::uint64_t level, const std::string& value)
     {
         Refused r{TableResult{TableStatus::Refused}};
         refuse(r.result, RowRefusal::EarnNotPositive, level, value);
-        const std::string at = std::to_string(level);
-        r.result.refusal.detail_en = fill(teksty::en::kGodzinyZarobek, {{"level", at}, {"value", value}});
-        r.result.refusal.detail_pl = fill(teksty::utf8::kGodzinyZarobek, {{"level", at}, {"value", value}});
         throw r;
     }
 
@@ -185,11 +173,6 @@ private:
     {
         Refused r{TableResult{TableStatus::Refused}};
         refuse(r.result, RowRefusal::TooManyHours, level, "");
-        const std::string at = std::to_string(level);
-        r.result.refusal.detail_en =
-            fill(teksty::en::kGodzinyZaDuzo, {{"level", at}, {"limit", "1,000,000,000"}});
-        r.result.refusal.detail_pl =
-            fill(teksty::utf8::kGodzinyZaDuzo, {{"level", at}, {"limit", "1\u00a0000\u00a0000\u00a0000"}});
         throw r;
     }
 

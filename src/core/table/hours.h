@@ -29,8 +29,8 @@ struct Hours {
     std::vector<std::uint64_t> total; // Built: the exact running sum, rounded half up
 };
 
-// request.earn must be set (else BadRequest). Refusals fill the refusal's
-// level, value and a one-line detail in both languages.
+// request.earn must be set (else BadRequest). A refusal says its level and
+// what went wrong there as data; describe (exp_table.h) words it.
 Hours hours_for(const TableRequest& request, std::uint64_t budget = kTextBudget);
 
 // "312.50": hundredths as hours, always two decimals, '.' as the point.

@@ -15,6 +15,3 @@ using FillValues = std::initializer_list<std::pair<std::string_view, std::string
 std::string fill(std::string_view pattern, FillValues values);
 
 }  // namespace xptable
-
-// One of the two lists' texts by a flag: both have the same names.
-#define XP_PICK(polish, name) ((polish) ? teksty::utf8::name : teksty::en::name)

@@ -5,7 +5,7 @@
 #include "table/hours.h"
 #include "table/table_rows.h"
 #include "texts/fill.h"
-#include "texts/texts_pl.h"
+#include "texts/texts.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -75,9 +75,9 @@ TitleLayout title_layout(const std::string& title, int width)
 const char* speed_label(int speed) noexcept
 {
     switch (speed) {
-    case kFast: return teksty::utf8::kFast;
-    case kNormal: return teksty::utf8::kNormal;
-    default: return teksty::utf8::kSlow;
+    case kFast: return texts::pl::kFast;
+    case kNormal: return texts::pl::kNormal;
+    default: return texts::pl::kSlow;
     }
 }
 
@@ -503,7 +503,7 @@ PlotLabels plot_labels(Language language)
                t::kWykresWzor,       t::kWykresZaimportowana, t::kWykresTytulKonce,            \
                t::kWykresLegendaXp,  t::kWykresLegendaGodziny, t::kWykresOsGodziny,          \
                t::kDziesietny,       t::kWykresTytulWczytana}
-    return language == Language::Polish ? XP_PLOT_LABELS(teksty::utf8) : XP_PLOT_LABELS(teksty::en);
+    return language == Language::Polish ? XP_PLOT_LABELS(texts::pl) : XP_PLOT_LABELS(texts::en);
 #undef XP_PLOT_LABELS
 }
 

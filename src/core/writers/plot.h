@@ -4,6 +4,7 @@
 #pragma once
 
 #include "table/exp_table.h"
+#include "texts/language.h"
 
 #include <cstdint>
 #include <string>
@@ -40,8 +41,6 @@ struct PlotLabels {
     // A table brought in: {levels}, {shape}; no speed or multiplier made it.
     std::string_view title_imported;
 };
-
-enum class Language { Polish, English };
 
 // The words in one language, from the one list of texts.
 PlotLabels plot_labels(Language language);

@@ -6,6 +6,8 @@
 // system's ANSI code page.
 #pragma once
 
+#include "texts/language.h"
+
 // The window's texts (the page shows them too).
 #define XP_TEKSTY(X)                                                                   \
     X(kTytulOkna, "Generate Exp Table", "Generate Exp Table")                          \
@@ -416,7 +418,7 @@
 
 // Reading a table brought in (exptable --from, the page's paste box): why it
 // cannot be read, with the line and the entry at fault. {name} marks a value
-// filled in by describe(const ImportResult&, bool).
+// filled in by describe(const ImportResult&, Language).
 #define XP_TEKSTY_IMPORTU(X)                                                           \
     X(kImportWiersz, "wiersz {line}: {what}", "line {line}: {what}")                   \
     X(kImportWierszWpis,                                                               \
@@ -488,15 +490,17 @@
       "zagnieżdżenie głębsze niż {limit}",                                             \
       "nested deeper than {limit}")
 
-namespace teksty {
+namespace xptable::texts {
 
-// The window's: wide, Polish.
+// The window's: Polish, wide.
+namespace pl_wide {
 #define XP_WIDE(nazwa, pl, en) inline constexpr wchar_t nazwa[] = L"" pl;
 XP_TEKSTY(XP_WIDE)
 #undef XP_WIDE
+}  // namespace pl_wide
 
-// UTF-8, Polish.
-namespace utf8 {
+// Polish, UTF-8.
+namespace pl {
 #define XP_NARROW(nazwa, pl, en) inline constexpr char nazwa[] = pl;
 XP_TEKSTY(XP_NARROW)
 XP_TEKSTY_STRONY(XP_NARROW)
@@ -504,9 +508,9 @@ XP_TEKSTY_WYKRESU(XP_NARROW)
 XP_TEKSTY_WZORU(XP_NARROW)
 XP_TEKSTY_IMPORTU(XP_NARROW)
 #undef XP_NARROW
-}  // namespace utf8
+}  // namespace pl
 
-// UTF-8, English.
+// English, UTF-8.
 namespace en {
 #define XP_NARROW(nazwa, pl, en) inline constexpr char nazwa[] = en;
 XP_TEKSTY(XP_NARROW)
@@ -517,4 +521,9 @@ XP_TEKSTY_IMPORTU(XP_NARROW)
 #undef XP_NARROW
 }  // namespace en
 
-}  // namespace teksty
+}  // namespace xptable::texts
+
+// A text of the list in `language`: both columns have the same names.
+#define XP_PICK(language, name)                                                        \
+    ((language) == ::xptable::Language::Polish ? ::xptable::texts::pl::name            \
+                                               : ::xptable::texts::en::name)
