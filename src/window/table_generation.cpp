@@ -96,7 +96,8 @@ const wchar_t* zbuduj_i_pokaz()
     case xptable::TableStatus::Built: break;
     case xptable::TableStatus::TooLarge: return teksty::kZaMaloPamieci;
     case xptable::TableStatus::OverLimit:
-    case xptable::TableStatus::BadRequest: return teksty::kBladTabeli;
+    case xptable::TableStatus::BadRequest:
+    case xptable::TableStatus::Refused: return teksty::kBladTabeli;
     }
 
     std::string tekst;

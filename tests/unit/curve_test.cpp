@@ -149,8 +149,9 @@ TEST(Curves, RowsNeverFallAndTheLimitSearchesAgreeWithAWalk)
         const TableRows rows(r);
         for (std::uint64_t i = 0; i <= 3000; ++i) {
             const std::uint64_t v = rows(i);
-            if (i % 499 == 0)
+            if (i % 499 == 0) {
                 ASSERT_EQ(v, row_value(r, i)) << "level " << i;
+            }
             ASSERT_GE(v, previous) << "level " << i;
             previous = v;
             if (v > kLimit && first_over < 0)

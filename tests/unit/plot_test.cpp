@@ -329,7 +329,7 @@ TEST(PlotCompare, LongTitlesAreShortenedToFitAPhone)
     const Texts legend = texts_of(narrow, "legend");
     ASSERT_EQ(legend.size(), 4u);
     EXPECT_EQ(legend[0].substr(legend[0].size() - 3), "...");
-    EXPECT_LE(legend[0].size() * 6.4 + 28, 334 - 16) << legend[0];
+    EXPECT_LE(static_cast<double>(legend[0].size()) * 6.4 + 28, 334 - 16) << legend[0];
     EXPECT_EQ(legend[1], "Slow Exp, 2,000 levels, multiplier 1") << "a short one stays whole";
     // The title still breaks onto two lines, and the legend starts below it.
     EXPECT_NE(narrow.find("<tspan"), std::string::npos);

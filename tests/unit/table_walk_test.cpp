@@ -160,8 +160,9 @@ TEST_P(RefusedTableTest, NamesTheLevelAndKeepsTheText)
     EXPECT_EQ(r.refusal.value, c.value);
     EXPECT_EQ(r.refusal.previous, c.previous);
     EXPECT_EQ(out, "kept");
-    if (c.kind == RowRefusal::Formula)
+    if (c.kind == RowRefusal::Formula) {
         EXPECT_FALSE(r.refusal.detail_en.empty() || r.refusal.detail_pl.empty());
+    }
 }
 
 const RefusalCase kRefusals[] = {
