@@ -23,10 +23,12 @@ echo "=== release: win32 and web builds" >&2
 { cmake --preset web && cmake --build --preset web; } >&2
 
 # exptable for the package: a build of its own, optimised, with all of
-# Debian's hardening flags and without the tests.
+# Debian's hardening flags and without the tests; its warnings are errors
+# when the test command's are (XP_WERROR=ON).
 echo "=== release: exptable for the package" >&2
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 cmake -S . -B "$CLI_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+      -DXP_WERROR="${XP_WERROR:-OFF}" \
       -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
       -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >&2
 cmake --build "$CLI_BUILD" >&2

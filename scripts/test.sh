@@ -1,12 +1,14 @@
 #!/bin/bash
-# The test command: installs what is missing, builds every preset, runs every
-# test (natively, under sanitizers, fuzzers, and the Windows builds under Wine
-# on a virtual display of their own: the 64-bit one under the host's wine64,
-# the shipped 32-bit one under scripts/wine32-run.sh's Wine, and the web page
-# in Chromium), and ends with one summary line.
+# The test command: installs what is missing, builds every preset (warnings in
+# our own code fail the build), runs every test (natively, under sanitizers,
+# fuzzers, and the Windows builds under Wine on a virtual display of their
+# own: the 64-bit one under the host's wine64, the shipped 32-bit one under
+# scripts/wine32-run.sh's Wine, and the web page in Chromium), then prints how
+# long each stage took and ends with one summary line.
 set -u
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
+run_start=$(date +%s)
 
 scripts/install-deps.sh || { echo "0 passed, 1 failed"; exit 1; }
 
@@ -14,57 +16,90 @@ passed=0
 failed=0
 skipped=0
 
-# The 32-bit-capable Wine (minutes the first time, mostly downloading) is
-# prepared while the builds keep the processors busy.
-setup_log=$(mktemp)
-(
-    start=$(date +%s)
-    scripts/lib/wine32-setup.sh
-    status=$?
-    echo "wine32: setup took $(( $(date +%s) - start )) s"
-    exit $status
-) >"$setup_log" 2>&1 &
-setup_pid=$!
+# Warnings in the project's own code are errors (cmake/xp-warnings.cmake),
+# also in the release's build of exptable, which reads this.
+export XP_WERROR=ON
 
-for preset in native win64 win32 web; do
+# What the background job tells the main line, and every stage's time.
+state=$(mktemp -d)
+times="$state/times"
+: >"$times"
+
+# timed NAME COMMAND...: runs COMMAND in this shell and notes its time.
+timed() {
+    local name=$1 start status
+    shift
+    start=$(date +%s)
+    "$@"
+    status=$?
+    echo "$name|$(( $(date +%s) - start ))" >>"$times"
+    return $status
+}
+
+. scripts/lib/wine-session.sh
+
+# The 32-bit Windows run is the longest, so it starts as soon as it can and
+# goes on alongside everything else: the 32-bit-capable Wine is set up
+# (minutes the first time, mostly downloading) and its prefix prepared while
+# the builds run, and its tests start once the i686 build is there. It has a
+# display, a Wine server and so a clipboard of its own; its report is shown
+# after win64's.
+win32_log="$state/win32.log"
+(
+    timed "wine32 setup (alongside)" scripts/lib/wine32-setup.sh
+    status=$?
+    echo "$status" >"$state/wine32-setup"
+    [ "$status" -eq 0 ] || exit 0
+    if ! wine_session_start --own-display --run scripts/wine32-run.sh "$ROOT/build/wineprefix32"; then
+        echo "WINE32 SESSION FAILED"
+        exit 0
+    fi
+    while [ ! -f "$state/built-win32" ]; do sleep 1; done
+    [ "$(cat "$state/built-win32")" -eq 0 ] || { echo "no i686 build to test"; exit 0; }
+    echo "=== tests run on DISPLAY=$DISPLAY with WINEPREFIX=$WINEPREFIX (Wine 10, 32-bit capable)"
+    timed "win32 tests (alongside)" ctest --preset win32 -j2 --timeout 600
+) >"$win32_log" 2>&1 &
+win32_pid=$!
+
+# The i686 build first, so its tests can start early. Builds are niced: the
+# tests beside them wait on windows and timers, the builds only on the CPU.
+build() {
+    local preset=$1 status=0
     echo "=== build: $preset"
-    if ! { cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset"; }; then
+    if ! { cmake --preset "$preset" -DXP_WERROR=ON >/dev/null &&
+           nice -n 10 cmake --build --preset "$preset"; }; then
         echo "BUILD FAILED: $preset"
         failed=$((failed + 1))
+        status=1
     fi
+    echo "$status" >"$state/built-$preset"
+}
+for preset in win32 native win64 web; do
+    timed "build $preset" build "$preset"
 done
 
 # The release files from these builds, and their checks ("N passed, M failed").
-echo "=== release"
-release_log=$(mktemp)
-if scripts/release.sh; then
-    python3 tests/release/check_release.py | tee "$release_log"
-    line=$(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$release_log" | tail -1)
-    if [ -z "$line" ]; then
-        echo "NO TEST RESULT: release"
-        failed=$((failed + 1))
+release() {
+    local log
+    echo "=== release"
+    log=$(mktemp)
+    if nice -n 10 scripts/release.sh; then
+        python3 tests/release/check_release.py | tee "$log"
+        line=$(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$log" | tail -1)
+        if [ -z "$line" ]; then
+            echo "NO TEST RESULT: release"
+            failed=$((failed + 1))
+        else
+            passed=$((passed + $(echo "$line" | cut -d' ' -f1)))
+            failed=$((failed + $(echo "$line" | cut -d' ' -f3)))
+        fi
     else
-        passed=$((passed + $(echo "$line" | cut -d' ' -f1)))
-        failed=$((failed + $(echo "$line" | cut -d' ' -f3)))
+        echo "RELEASE FAILED"
+        failed=$((failed + 1))
     fi
-else
-    echo "RELEASE FAILED"
-    failed=$((failed + 1))
-fi
-rm -f "$release_log"
-
-echo "=== wine32: the Wine that runs the 32-bit build"
-wait "$setup_pid"
-setup_status=$?
-cat "$setup_log"
-rm -f "$setup_log"
-case $setup_status in
-    0) wine32=yes ;;
-    77) wine32=no ;;
-    *) wine32=no; echo "WINE32 SETUP FAILED"; failed=$((failed + 1)) ;;
-esac
-
-. scripts/lib/wine-session.sh
+    rm -f "$log"
+}
+timed "release" release
 
 # ctest ends with "NN% tests passed, F tests failed out of T"; T counts the
 # skipped ones, listed as "(Skipped)", which are not passes.
@@ -94,67 +129,81 @@ run_ctest() {
     rm -f "$log"
 }
 
-run_ctest --preset native
+# The native tests a kind at a time, so each has its own time; the last run
+# takes whatever the others leave, so every test runs once.
+native_kinds='core core_san fuzz cli'
+for kind in $native_kinds; do
+    timed "native: $kind" run_ctest --preset native -R "^$kind\\."
+done
+timed "native: the rest" run_ctest --preset native -E "^($(echo "$native_kinds" | tr ' ' '|'))\\."
 
-# The 32-bit Windows run goes alongside the 64-bit one, each with a display,
-# a Wine server and so a clipboard of its own; its report follows win64's.
-win32_log=$(mktemp)
-if [ "$wine32" = yes ]; then
-    (
-        wine_session_start --own-display --run scripts/wine32-run.sh "$ROOT/build/wineprefix32" ||
-            { echo "WINE32 SESSION FAILED"; exit 1; }
-        echo "=== tests run on DISPLAY=$DISPLAY with WINEPREFIX=$WINEPREFIX (Wine 10, 32-bit capable)"
-        ctest --preset win32 -j2 --timeout 600
-    ) >"$win32_log" 2>&1 &
-    win32_pid=$!
-fi
-
-wine_session_start --own-display "$ROOT/build/wineprefix"
-echo "=== tests run on DISPLAY=$DISPLAY with WINEPREFIX=$WINEPREFIX"
-run_ctest --preset win64
-if [ "$wine32" != yes ]; then
-    # The i686 build's run tests are win64's; counted now, while a Wine is
-    # there should CTest want to list a test exe again.
+win64() {
+    wine_session_start --own-display "$ROOT/build/wineprefix"
+    echo "=== tests run on DISPLAY=$DISPLAY with WINEPREFIX=$WINEPREFIX"
+    run_ctest --preset win64
+    # Should the 32-bit Wine be missing, the i686 build's run tests are these,
+    # counted as skipped; counted now, while a Wine is there should CTest
+    # want to list a test exe again.
     n=$(ctest --preset win64 -N -R '^(core|cli|gui)\.' | sed -n 's/^Total Tests: //p')
-fi
-wine_session_stop
+    wine_session_stop
+}
+timed "win64 tests" win64
 
-# The web page in Chromium, against the native exptable, while the 32-bit
-# run goes on; node's test runner ends its TAP report with "# pass N" and
-# "# fail M".
-echo "=== tests: web"
-web_log=$(mktemp)
-(cd tests/web && node --test --test-reporter=tap) 2>&1 | tee "$web_log"
-web_pass=$(sed -n 's/^# pass \([0-9]*\)$/\1/p' "$web_log" | tail -1)
-web_fail=$(sed -n 's/^# fail \([0-9]*\)$/\1/p' "$web_log" | tail -1)
-if [ -z "$web_pass" ] || [ -z "$web_fail" ]; then
-    echo "NO TEST RESULT: web"
-    failed=$((failed + 1))
-else
-    passed=$((passed + web_pass))
-    failed=$((failed + web_fail))
-fi
-rm -f "$web_log"
+# The web page in Chromium, against the native exptable; node's test runner
+# ends its TAP report with "# pass N" and "# fail M".
+web() {
+    local log
+    echo "=== tests: web"
+    log=$(mktemp)
+    (cd tests/web && node --test --test-reporter=tap) 2>&1 | tee "$log"
+    web_pass=$(sed -n 's/^# pass \([0-9]*\)$/\1/p' "$log" | tail -1)
+    web_fail=$(sed -n 's/^# fail \([0-9]*\)$/\1/p' "$log" | tail -1)
+    if [ -z "$web_pass" ] || [ -z "$web_fail" ]; then
+        echo "NO TEST RESULT: web"
+        failed=$((failed + 1))
+    else
+        passed=$((passed + web_pass))
+        failed=$((failed + web_fail))
+    fi
+    rm -f "$log"
+}
+timed "web tests" web
 
-if [ "$wine32" = yes ]; then
+wait_win32() {
     wait "$win32_pid"
-    echo "=== tests: --preset win32 (ran alongside win64)"
+    echo "=== win32: the Wine that runs the 32-bit build, and its tests (alongside the rest)"
     cat "$win32_log"
-    count_results "$win32_log" "--preset win32"
-else
-    # Only the static checks can run; the run tests count as skipped.
-    run_ctest --test-dir build/win32/tests/pe
-    echo "win32: ${n:-?} tests skipped (32-bit Wine unavailable here)"
-    skipped=$((skipped + ${n:-0}))
-fi
-rm -f "$win32_log"
+    case $(cat "$state/wine32-setup" 2>/dev/null || echo 1) in
+        0) count_results "$win32_log" "--preset win32" ;;
+        77)
+            # Only the static checks can run; the run tests count as skipped.
+            run_ctest --test-dir build/win32/tests/pe
+            echo "win32: ${n:-?} tests skipped (32-bit Wine unavailable here)"
+            skipped=$((skipped + ${n:-0}))
+            ;;
+        *)
+            echo "WINE32 SETUP FAILED"
+            failed=$((failed + 1))
+            ;;
+    esac
+}
+timed "win32 (waiting for it)" wait_win32
 
 # Once the machine is quiet again, so the numbers mean something.
-echo "=== benchmark: web (reported, not tested)"
-node tests/web/bench.mjs || echo "web benchmark did not run"
+bench() {
+    echo "=== benchmark: web (reported, not tested)"
+    node tests/web/bench.mjs || echo "web benchmark did not run"
+}
+timed "benchmark" bench
 
 for shot in build/win64/screenshots/*.png build/win32/screenshots/*.png build/web/screenshots/*.png; do
     [ -f "$shot" ] && echo "screenshot: $ROOT/$shot"
 done
+echo "=== time per stage (seconds; those marked alongside overlap the others)"
+while IFS='|' read -r name seconds; do
+    printf '  %-28s %5d\n' "$name" "$seconds"
+done <"$times"
+printf '  %-28s %5d\n' "whole run" $(( $(date +%s) - run_start ))
+rm -rf "$state"
 echo "$passed passed, $failed failed, $skipped skipped"
 [ "$failed" -eq 0 ]

@@ -6,6 +6,7 @@
 #include "limits/limits.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -26,15 +27,15 @@ enum CharKind : unsigned char {
 
 inline constexpr std::array<unsigned char, 256> kKinds = [] {
     std::array<unsigned char, 256> k{};
-    for (int c = 0; c < 0x20; ++c)
+    for (std::size_t c = 0; c < 0x20; ++c)
         k[c] = kControl;
     k[0x7f] = kControl;
     for (const char c : {' ', '\t', '\r', '\v', '\f'})
         k[static_cast<unsigned char>(c)] = kSpace;
     k['\n'] = kNewline;
-    for (int c = '0'; c <= '9'; ++c)
+    for (std::size_t c = '0'; c <= '9'; ++c)
         k[c] = kDigit;
-    for (int c = 'a'; c <= 'z'; ++c)
+    for (std::size_t c = 'a'; c <= 'z'; ++c)
         k[c] = k[c - 'a' + 'A'] = kLetter;
     k['_'] = k['@'] = kLetter;
     return k;

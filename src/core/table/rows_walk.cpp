@@ -32,7 +32,7 @@ public:
     }
     std::uint64_t next(std::uint64_t level, RowRefusal&) override
     {
-        return rows_ && level < rows_->size() ? (*rows_)[level] : kLimit;
+        return rows_ && level < rows_->size() ? (*rows_)[static_cast<std::size_t>(level)] : kLimit;
     }
 
 private:
