@@ -29,6 +29,8 @@ clang
 libclang-rt-14-dev
 libbenchmark-dev
 librsvg2-bin
+sqlite3
+mariadb-server
 "
 WINDOWS="
 g++-mingw-w64-x86-64-posix

@@ -2,6 +2,7 @@
 
 #include "option_table.h"
 #include "output.h"
+#include "migrate/migrate_writers.h"
 #include "writers/formats.h"
 
 namespace exptable {
@@ -69,12 +70,92 @@ Error check_shape(const Options& o)
     return std::nullopt;
 }
 
+// A name the script quotes: a plain identifier, or refused, so nothing typed
+// can change what the SQL does.
+Error check_sql_name(const char* option, std::string_view text)
+{
+    std::string why;
+    switch (xptable::check_sql_name(text)) {
+    case xptable::SqlNameStatus::Ok: return std::nullopt;
+    case xptable::SqlNameStatus::Empty: why = "is empty"; break;
+    case xptable::SqlNameStatus::TooLong:
+        why = "is longer than " + std::to_string(xptable::kSqlNameMax) + " characters";
+        break;
+    case xptable::SqlNameStatus::BadCharacter:
+        why = "is not a plain SQL name (a letter or _, then letters, digits or _)";
+        break;
+    case xptable::SqlNameStatus::Ours:
+        why = "starts with exptable_, kept for the script's own tables";
+        break;
+    }
+    return std::string(option) + " " + shown(text) + " " + why + "; give a name such as " +
+           (std::string_view(option) == "--sql-table" ? "players" : "xp");
+}
+
+// Which options the migration of stored points takes, and with which forms.
+Error check_migration(const Options& o)
+{
+    const bool sql_options = o.sql_dialect || o.sql_table || o.sql_column;
+    if (!o.migrate_from) {
+        if (o.migrate_array)
+            return std::string("--migrate-array picks one array of the --migrate-from file;"
+                               " give --migrate-from OLD too");
+        if (o.migrate_points)
+            return std::string("--migrate-points moves points from an old table; give"
+                               " --migrate-from OLD too");
+        if (sql_wanted(o))
+            return std::string("--format sql writes the migration of stored points; give"
+                               " --migrate-from OLD too");
+        if (sql_options)
+            return std::string("--sql-dialect, --sql-table and --sql-column go with --format sql"
+                               " and --migrate-from OLD");
+        return std::nullopt;
+    }
+    if (o.plot)
+        return std::string("--plot does not go with --migrate-from; draw the table without it");
+    int from_standard_input = 0;
+    for (const std::optional<std::string>* file : {&o.from, &o.migrate_from, &o.migrate_points})
+        from_standard_input += *file && **file == "-";
+    if (from_standard_input > 1)
+        return std::string("--from, --migrate-from and --migrate-points can read standard input"
+                           " (-) only one at a time; give files for the others");
+    if (o.migrate_points) {
+        if (o.format)
+            return "--migrate-points writes the migrated points, one a line; leave out --format " +
+                   *o.format;
+    } else if (!o.format) {
+        return std::string("--migrate-from needs --migrate-points FILE, or --format inc, sql or"
+                           " csv");
+    } else if (!sql_wanted(o) && chosen_format(o) != xptable::Format::Include &&
+               chosen_format(o) != xptable::Format::Csv) {
+        return "--migrate-from writes --format inc, sql or csv, not --format " + *o.format;
+    }
+    if (!sql_wanted(o)) {
+        if (sql_options)
+            return std::string("--sql-dialect, --sql-table and --sql-column go with --format sql");
+        return std::nullopt;
+    }
+    if (!o.sql_dialect)
+        return std::string("--format sql needs --sql-dialect sqlite or mysql");
+    if (!o.sql_table)
+        return std::string("--format sql needs --sql-table TABLE, the players' table");
+    if (!o.sql_column)
+        return std::string("--format sql needs --sql-column COLUMN, the column of points");
+    if (o.semicolon)
+        return std::string("--semicolon is only for the Pawn array, not --format sql");
+    if (Error e = check_sql_name("--sql-table", *o.sql_table))
+        return e;
+    return check_sql_name("--sql-column", *o.sql_column);
+}
+
 }  // namespace
 
 Error check_combination(const Options& o)
 {
     if (o.array && !o.from)
         return std::string("--array picks one array of the --from file; give --from FILE too");
+    if (Error e = check_migration(o))
+        return e;
     if (o.compare && !o.plot)
         return std::string("--compare draws a second table on the plot; give --plot FILE.svg too");
     if (o.from) {

@@ -3,6 +3,7 @@
 #include "checks.h"
 #include "files.h"
 #include "messages.h"
+#include "migration.h"
 #include "options.h"
 #include "parse.h"
 #include "request.h"
@@ -48,6 +49,8 @@ int run(const std::vector<std::string>& args)
             return kTableFails;
         request = xptable::with_multiplier(request, static_cast<std::uint64_t>(*multiplier));
     }
+    if (o.migrate_from)
+        return write_migration(o, request, name);
     return write_outputs(o, request, name);
 }
 

@@ -1,6 +1,7 @@
 #include "option_table.h"
 
 #include "limits/limits.h"
+#include "migrate/migrate_writers.h"
 #include "table/exp_table.h"
 #include "writers/formats.h"
 #include "writers/target.h"
@@ -19,6 +20,14 @@ Error svg_name(std::string_view value)
         return "--plot " + shown(value) + " does not end in .svg; it writes an SVG picture,"
                " so give a name such as curve.svg";
     return std::nullopt;
+}
+
+// The table's forms, and the migration's script.
+std::vector<std::string_view> format_words()
+{
+    std::vector<std::string_view> names = xptable::format_names();
+    names.push_back(kSqlFormat);
+    return names;
 }
 
 const OptionEntry kOptions[] = {
@@ -115,12 +124,13 @@ const OptionEntry kOptions[] = {
      "which array of the --from file, when it has\n"
      "several"},
     {"--format", 0, Role::Optional,
-     word(&Options::format, xptable::format_names, "a format"),
+     word(&Options::format, format_words, "a format"),
      "", "",
      "the table as a Pawn array (the default), a\n"
      "Pawn include file with lookup functions or\n"
      "JSON, each with the same N + 1 entries; or\n"
-     "CSV, for spreadsheets: levels 0 to N - 1"},
+     "CSV, for spreadsheets: levels 0 to N - 1;\n"
+     "sql only with --migrate-from"},
     {"--name", 0, Role::Optional,
      anything(&Options::name),
      "NAME", "a Pawn name such as LevelXP",
@@ -152,6 +162,37 @@ const OptionEntry kOptions[] = {
      "FILE", "a table file, as --from reads it",
      "with --plot: draw this table too (read as\n"
      "--from reads it), dashed, to compare"},
+    {"--migrate-from", 0, Role::Optional,
+     file_name(&Options::migrate_from),
+     "OLD", "a table file, as --from reads it",
+     "move players' stored points from the table\n"
+     "OLD (read as --from reads it) to this one:\n"
+     "with --migrate-points, or --format inc (adds\n"
+     "NAME_Old and NAME_FromOld), sql (a script)\n"
+     "or csv (level,old_xp,new_xp)"},
+    {"--migrate-array", 0, Role::Optional,
+     anything(&Options::migrate_array),
+     "NAME", "the name of one array in the --migrate-from file",
+     "which array of the --migrate-from file"},
+    {"--migrate-points", 0, Role::Optional,
+     file_name(&Options::migrate_points),
+     "FILE", "a file name, or - for standard input",
+     "whole numbers, one a line (- for standard\n"
+     "input): writes each migrated, one a line"},
+    {"--sql-dialect", 0, Role::Optional,
+     word(&Options::sql_dialect, xptable::sql_dialect_names, "an SQL dialect"),
+     "", "",
+     "with --format sql: for SQLite, or for MySQL\n"
+     "and MariaDB"},
+    {"--sql-table", 0, Role::Optional,
+     anything(&Options::sql_table),
+     "TABLE", "a plain SQL name such as players",
+     "with --format sql: the players' table (a\n"
+     "letter or _, then letters, digits or _)"},
+    {"--sql-column", 0, Role::Optional,
+     anything(&Options::sql_column),
+     "COLUMN", "a plain SQL name such as xp",
+     "with --format sql: the column of points"},
     {"--help", 'h', Role::Info,
      flag(&Options::help),
      "", "",
@@ -276,6 +317,7 @@ std::string help_text()
         "  exptable --speed fast --levels 80 --multiplier 100 --curve exponential --growth 10\n"
         "  exptable --speed normal --levels 100 --target 5000000 --round 3 --format json\n"
         "  exptable --speed slow --levels 500 --multiplier 3 --plot curve.svg\n"
+
         "\n"
         "Exit status: 0 table written; 1 the table breaks the limit, is too large,\n"
         "or no multiplier meets --target; 2 bad usage, a bad value or the output\n"

@@ -38,6 +38,13 @@ struct Options {
     std::optional<std::string> from;  // "-": standard input
     std::optional<std::string> array;
     std::optional<std::string> compare;
+    // Stored points moved from an old table to this one.
+    std::optional<std::string> migrate_from;  // "-": standard input
+    std::optional<std::string> migrate_array;
+    std::optional<std::string> migrate_points;  // "-": standard input
+    std::optional<std::string> sql_dialect;
+    std::optional<std::string> sql_table;
+    std::optional<std::string> sql_column;
     bool help = false;
     bool version = false;
 };
@@ -47,6 +54,13 @@ inline xptable::Curve chosen_curve(const Options& o)
 {
     const xptable::Curve quadratic = xptable::Curve::Quadratic;
     return o.curve ? xptable::curve_from_name(*o.curve).value_or(quadratic) : quadratic;
+}
+
+// --format sql: the migration's script, a form only the migration writes.
+inline constexpr std::string_view kSqlFormat = "sql";
+inline bool sql_wanted(const Options& o)
+{
+    return o.format && *o.format == kSqlFormat;
 }
 
 inline xptable::Format chosen_format(const Options& o)

@@ -490,6 +490,31 @@
       "zagnieżdżenie głębsze niż {limit}",                                             \
       "nested deeper than {limit}")
 
+// Stored points moved from an old table to a new one ({entry}, {line} and
+// {value} filled in).
+#define XP_TEKSTY_MIGRACJI(X)                                                          \
+    X(kMigracjaStaraPusta, "stara tabela nie ma żadnego levelu",                       \
+      "the old table has no level")                                                    \
+    X(kMigracjaStaraZero, "level 0 starej tabeli musi wymagać 0 punktów",             \
+      "level 0 of the old table must need 0 points")                                   \
+    X(kMigracjaStaraNieRosnie,                                                         \
+      "wpis {entry} starej tabeli nie jest większy od poprzedniego",                   \
+      "entry {entry} of the old table is not above the one before")                    \
+    X(kMigracjaNowaPusta, "nowa tabela nie ma levelu, na który gracze mogą przejść",   \
+      "the new table has no level for the players to move to")                         \
+    X(kMigracjaNowaNieRosnie,                                                          \
+      "wpis {entry} nowej tabeli nie jest większy od poprzedniego, więc gracze nie "   \
+      "mogą zachować levelu; każdy level musi wymagać więcej niż poprzedni",           \
+      "entry {entry} of the new table is not above the one before, so players could "  \
+      "not keep their level; each level must need more than the one before")          \
+    X(kMigracjaNieLiczba, "linia {line}: {value} nie jest liczbą całkowitą",           \
+      "line {line}: {value} is not a whole number")                                    \
+    X(kMigracjaPustaLinia, "linia {line} jest pusta; potrzebna liczba całkowita",      \
+      "line {line} is empty; a whole number is needed")                                \
+    X(kMigracjaPozaZakresem,                                                           \
+      "linia {line}: {value} jest poza zakresem liczb 64-bitowych",                    \
+      "line {line}: {value} is outside the range of 64-bit whole numbers")
+
 namespace xptable::texts {
 
 // The window's: Polish, wide.
@@ -507,6 +532,7 @@ XP_TEKSTY_STRONY(XP_NARROW)
 XP_TEKSTY_WYKRESU(XP_NARROW)
 XP_TEKSTY_WZORU(XP_NARROW)
 XP_TEKSTY_IMPORTU(XP_NARROW)
+XP_TEKSTY_MIGRACJI(XP_NARROW)
 #undef XP_NARROW
 }  // namespace pl
 
@@ -518,6 +544,7 @@ XP_TEKSTY_STRONY(XP_NARROW)
 XP_TEKSTY_WYKRESU(XP_NARROW)
 XP_TEKSTY_WZORU(XP_NARROW)
 XP_TEKSTY_IMPORTU(XP_NARROW)
+XP_TEKSTY_MIGRACJI(XP_NARROW)
 #undef XP_NARROW
 }  // namespace en
 
