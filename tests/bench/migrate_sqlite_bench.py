@@ -26,7 +26,7 @@ def main():
         old = os.path.join(folder, "old.pwn")
         subprocess.run([exe, "--speed", "slow", "--levels", "1000", "--multiplier", "200", "-o", old],
                        check=True)
-        sql = subprocess.run([exe, "--speed", "fast", "--levels", "1000", "--multiplier", "700",
+        sql = subprocess.run([exe, "--speed", "fast", "--levels", "1000", "--multiplier", "60",
                               "--curve", "power", "--exponent", "2.3", "--migrate-from", old,
                               "--format", "sql", "--sql-dialect", "sqlite", "--sql-table", "players",
                               "--sql-column", "xp"], check=True, capture_output=True, text=True).stdout
@@ -42,7 +42,7 @@ def main():
         start = time.perf_counter()
         subprocess.run(["sqlite3", "-bail", db], input=sql, text=True, check=True)
         seconds = time.perf_counter() - start
-        points = subprocess.run([exe, "--speed", "fast", "--levels", "1000", "--multiplier", "700",
+        points = subprocess.run([exe, "--speed", "fast", "--levels", "1000", "--multiplier", "60",
                                  "--curve", "power", "--exponent", "2.3", "--migrate-from", old,
                                  "--migrate-points", "-"], input="".join(f"{v}\n" for v in values),
                                 check=True, capture_output=True, text=True).stdout.split()

@@ -191,7 +191,7 @@ std::string describe(const PointsResult& result, Language language)
 std::string migration_csv(const std::vector<std::uint32_t>& old_rows,
                           const std::vector<std::uint32_t>& new_rows)
 {
-    std::string text = "level,old_xp,new_xp\n";
+    std::string text = "level,old_xp,new_xp\r\n";
     text.reserve(text.size() + old_rows.size() * 24);
     for (std::size_t l = 0; l < old_rows.size(); ++l) {
         text += std::to_string(l);
@@ -199,7 +199,7 @@ std::string migration_csv(const std::vector<std::uint32_t>& old_rows,
         text += std::to_string(old_rows[l]);
         text += ',';
         text += std::to_string(migrate_points(old_rows, new_rows, old_rows[l]));
-        text += '\n';
+        text += "\r\n";
     }
     return text;
 }

@@ -71,7 +71,8 @@ PointsResult migrate_point_lines(std::string_view text, const std::vector<std::u
 std::string describe(const MigrationCheck& check, Language language);
 std::string describe(const PointsResult& result, Language language);
 
-// The migration by old level: "level,old_xp,new_xp" and a line a level.
+// The migration by old level: "level,old_xp,new_xp" and a record a level
+// (CRLF line ends, as the table's own CSV).
 std::string migration_csv(const std::vector<std::uint32_t>& old_rows,
                           const std::vector<std::uint32_t>& new_rows);
 
