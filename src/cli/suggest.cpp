@@ -53,7 +53,7 @@ std::vector<std::string_view> nearest_names(std::string_view typed,
         const bool continues = k.size() >= 3 && t.compare(0, k.size(), k) == 0;
         if (begins || continues)
             d = std::min<std::size_t>(d, 1);
-        if (d >= t.size())  // "x" for "o": nothing of the word is left
+        if (d >= t.size() || d > allowed)  // "x" for "o": nothing of the word is left
             continue;
         if (d < best) {
             best = d;

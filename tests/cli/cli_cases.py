@@ -126,9 +126,12 @@ CASES = [
                            rb"\(--multiplier M \| --target T \| --first A --last B\) "
                            rb"\[--curve quadratic\|linear\|power\|exponential\|formula\] \[--exponent P\] "
                            rb"\[--growth G\] \[--formula EXPR\] \[--round D\] \[--earn EXPR\] "
-                           rb"\[--from FILE\] \[--array NAME\] \[--format pawn\|inc\|json\|csv\] "
+                           rb"\[--from FILE\] \[--array NAME\] \[--format pawn\|inc\|json\|csv\|sql\] "
                            rb"\[--name NAME\] \[--semicolon\] \[--output FILE\] "
-                           rb"\[--plot FILE\.svg\] \[--compare FILE\]\r?\n"
+                           rb"\[--plot FILE\.svg\] \[--compare FILE\] \[--migrate-from OLD\] "
+                           rb"\[--migrate-array NAME\] \[--migrate-points FILE\] "
+                           rb"\[--sql-dialect sqlite\|mysql\] \[--sql-table TABLE\] "
+                           rb"\[--sql-column COLUMN\]\r?\n"
                            rb"(?=.*\n  -o, --output FILE )(?=.*\n  --curve )(?=.*\n  --target T )"
                            rb"(?=.*\n  --exponent P )(?=.*\n  --growth G )(?=.*\n  --round D )"
                            rb"(?=.*--curve power --exponent)(?=.*--curve exponential --growth)"
@@ -297,11 +300,11 @@ CASES = [
     ok("format_to_output_file", run("slow", "4", "7", "--format", "csv", "--output", "xp.csv"),
        b"", files={"xp.csv": SLOW_4_X7_CSV}),
     usage("format_unknown", run("fast", "3", "10", "--format", "xml"),
-          r"--format 'xml' is not a format; give pawn, inc, json or csv"),
+          r"--format 'xml' is not a format; give pawn, inc, json, csv or sql"),
     usage("format_capitalised", run("fast", "3", "10", "--format", "JSON"),
           r"--format 'JSON' is not a format; did you mean json\?$"),
     usage("format_missing_value", run("fast", "3", "10", "--format"),
-          r"--format needs a value: pawn, inc, json or csv"),
+          r"--format needs a value: pawn, inc, json, csv or sql"),
     usage("name_empty", run("fast", "3", "10", "--name="), r"--name is empty"),
     usage("name_digit_first", run("fast", "3", "10", "--name", "1xp"), r"--name '1xp' " + NOT_A_NAME),
     usage("name_injection", run("fast", "3", "10", "--name", "x[1];new y"),
@@ -818,9 +821,58 @@ DESIGN_CASES = [
 ]
 
 
+# Stored points moved from an old table (0, 10, 20) to fast, 3 levels,
+# multiplier 10 (0, 10, 40): the same level and share; past the new top
+# level, the points above old row 2 on top of new row 2.
+MIGRATE_OLD = {"old.pwn": b"new Old[] = {0, 10, 20};"}
+MIGRATE = ["--migrate-from", "old.pwn"]
+MIGRATE_SQL = MIGRATE + ["--format", "sql", "--sql-dialect", "sqlite", "--sql-table", "players",
+                         "--sql-column", "xp"]
+MIGRATE_CASES = [
+    ok("migrate_points", run("fast", "3", "10", *MIGRATE, "--migrate-points", "-"),
+       b"-1\n0\n5\n10\n45\n1020\n", before=MIGRATE_OLD, stdin=b"-1\n0\n5\n10\r\n25\n1000"),
+    ok("migrate_csv_by_level", run("fast", "3", "10", *MIGRATE, "--format", "csv"),
+       b"level,old_xp,new_xp\r\n0,0,0\r\n1,10,10\r\n2,20,40\r\n", before=MIGRATE_OLD),
+    ok("migrate_include_from_old", run("fast", "3", "10", *MIGRATE, "--format", "inc", "--name", "Xp"),
+       re.compile(rb"\nstock const Xp_Old\[3\] = \{\n\t0, 10, 20\n\};\n.*\nstock Xp_FromOld\(Xp_points\)\n",
+                  re.S), before=MIGRATE_OLD),
+    ok("migrate_sql_to_file", run("fast", "3", "10", *MIGRATE_SQL, "-o", "m.sql"), b"",
+       before=MIGRATE_OLD,
+       files={"m.sql": re.compile(rb'^-- exptable .*\nBEGIN IMMEDIATE;\n.*UPDATE "players" SET "xp" = .*'
+                                  rb"\nCOMMIT;\n", re.S)}),
+    usage("migrate_points_bad_line",
+          run("fast", "3", "10", *MIGRATE, "--migrate-points", "p.txt", "-o", "out.txt"),
+          r"^exptable: --migrate-points 'p.txt': line 3: 2x is not a whole number; nothing was written$",
+          before={**MIGRATE_OLD, "p.txt": b"1\n2\n2x\n4\n", "out.txt": OLD}),
+    usage("migrate_sql_table_not_plain",
+          run("fast", "3", "10", *MIGRATE_SQL[:-3], "players; DROP TABLE x", "--sql-column", "xp"),
+          r"--sql-table 'players; DROP TABLE x' is not a plain SQL name", before=MIGRATE_OLD),
+    usage("migrate_sql_column_quote",
+          run("fast", "3", "10", *MIGRATE_SQL[:-1], 'x"y'), r"""--sql-column 'x"y' is not a plain SQL name""",
+          before=MIGRATE_OLD),
+    usage("migrate_sql_dialect_unknown",
+          run("fast", "3", "10", *MIGRATE, "--format", "sql", "--sql-dialect", "postgres"),
+          r"--sql-dialect 'postgres' is not an SQL dialect; give sqlite or mysql", before=MIGRATE_OLD),
+    usage("migrate_sql_needs_table", run("fast", "3", "10", *MIGRATE_SQL[:-4]),
+          r"--format sql needs --sql-table TABLE", before=MIGRATE_OLD),
+    usage("migrate_sql_without_old", run("fast", "3", "10", "--format", "sql"),
+          r"--format sql writes the migration of stored points; give --migrate-from OLD"),
+    usage("migrate_json_refused", run("fast", "3", "10", *MIGRATE, "--format", "json"),
+          r"--migrate-from writes --format inc, sql or csv, not --format json", before=MIGRATE_OLD),
+    usage("migrate_old_missing", run("fast", "3", "10", "--migrate-from", "none.pwn", "--format", "csv"),
+          r"^exptable: --migrate-from: cannot read 'none.pwn'"),
+    fails("migrate_old_not_rising", run("fast", "3", "10", "--migrate-from", "-", "--format", "csv"),
+          r"^exptable: --migrate-from: line 1, entry 2: ", stdin=b"new X[] = {0, 5, 5};"),
+    fails("migrate_new_all_zero", run("fast", "3", "0", *MIGRATE, "--format", "csv"),
+          r"^exptable: --migrate-from: entry 1 of the new table is not above the one before",
+          before=MIGRATE_OLD),
+    usage("migrate_two_standard_inputs", ["--from", "-", *MIGRATE[:1], "-", "--migrate-points", "p"],
+          r"only one at a time"),
+]
+
 def cases_for(windows):
     return (CASES + CURVE_CASES + FORMULA_CASES + DESIGN_CASES + SEMICOLON_CASES + EMPTY_CASES +
-            BUDGET_CASES +
+            BUDGET_CASES + MIGRATE_CASES +
             (WINDOWS_CASES if windows else NATIVE_CASES))
 
 

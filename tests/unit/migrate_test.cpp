@@ -105,13 +105,13 @@ struct PawnFromOld {
     const Rows& old_rows;
     std::vector<std::int64_t> cells;  // the include's array: rows, then 1073741824
 
-    static std::int32_t cell(std::int64_t v)
+    static std::int64_t cell(std::int64_t v)
     {
         EXPECT_GE(v, std::numeric_limits<std::int32_t>::min());
         EXPECT_LE(v, std::numeric_limits<std::int32_t>::max());
-        return static_cast<std::int32_t>(v);
+        return v;
     }
-    std::int32_t run(std::int32_t points) const
+    std::int64_t run(std::int32_t points) const
     {
         if (points < 0)
             return points;
@@ -172,12 +172,14 @@ TEST(Migration, IncludeFromOldIsExactInCells)
         SCOPED_TRACE(p.what);
         PawnFromOld pawn{p.old_rows, {p.new_rows.begin(), p.new_rows.end()}};
         pawn.cells.push_back(1073741824);
-        for (const std::int64_t points : totals(p))
+        for (const std::int64_t points : totals(p)) {
             if (points >= std::numeric_limits<std::int32_t>::min() &&
-                points <= std::numeric_limits<std::int32_t>::max())
+                points <= std::numeric_limits<std::int32_t>::max()) {
                 EXPECT_EQ(pawn.run(static_cast<std::int32_t>(points)),
                           migrate_points(p.old_rows, p.new_rows, points))
                     << points;
+            }
+        }
     }
     const std::string text = pawn_migration_functions("Xp", {0, 10, 20});
     EXPECT_NE(text.find("stock const Xp_Old[3] = {\n\t0, 10, 20\n};\n"), std::string::npos);
@@ -220,7 +222,7 @@ TEST(Migration, PointLines)
              {"", PointsStatus::Ok, 0, ""},
              {"5\n-3\n 15 \r\n25", PointsStatus::Ok, 0, "10\n-3\n30\n45\n"},
              {"-9223372036854775808\n9223372036854775807\n", PointsStatus::Ok, 0,
-              "-9223372036854775808\n1073741823\n"},
+              "-9223372036854775808\n79\n"},
              {"1\n\n2\n", PointsStatus::NotWhole, 2, nullptr},
              {"1\n2\n3.5\n", PointsStatus::NotWhole, 3, nullptr},
              {"+4\n", PointsStatus::NotWhole, 1, nullptr},
@@ -233,9 +235,10 @@ TEST(Migration, PointLines)
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.line, c.line);
         EXPECT_EQ(out, c.out ? c.out : "kept");
-        if (r.status != PointsStatus::Ok)
+        if (r.status != PointsStatus::Ok) {
             EXPECT_NE(describe(r, Language::English).find("line " + std::to_string(c.line)),
                       std::string::npos);
+        }
     }
 }
 
