@@ -56,7 +56,14 @@ int write_migration(const Options& o, const xptable::TableRequest& request, cons
         std::string points;
         const ReadResult read = read_input(*o.migrate_points, kPointsTextMax, "--migrate-points", points);
         if (!read.ok) {
-            say(read.message);
+            // The reader's words for a size are a table's; these are points.
+            std::string message = read.message;
+            const std::string table_words = "; no table is that long";
+            if (message.size() > table_words.size() &&
+                message.compare(message.size() - table_words.size(), table_words.size(), table_words) == 0)
+                message.replace(message.size() - table_words.size(), table_words.size(),
+                                "; split the points into smaller files");
+            say(message);
             return kUsage;
         }
         const xptable::PointsResult r = xptable::migrate_point_lines(points, old.rows, rows, text);

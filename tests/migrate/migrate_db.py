@@ -67,12 +67,15 @@ OLD = [0, 1, 2, 7, 100, 101, 5000, 5003, 100000, 1000000, 1000001, 536870912, 10
 NEW_MORE = [0, 3, 1073741000, 1073741001, 1073741010, 1073741100, 1073741200, 1073741300,
             1073741400, 1073741500, 1073741600, 1073741700, 1073741750, 1073741800, 1073741820]
 NEW_FEWER = [0, 50, 60, 1000, 1073741000, 1073741100, 1073741111]
+# Its leap of nearly 2^30 where the old table leaps by nearly 2^29: the
+# products come near 2^60.
+NEW_WIDE = [0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 1073741000, 1073741001, 1073741002]
 
 
 def totals():
     """Every edge, then random totals, 100,000 in all."""
     edges = {0, -1, -2, -1000, -2147483648, 1073741824, 1073741825, 2147483647, 2 ** 40, 2 ** 62}
-    for rows in (OLD, NEW_MORE, NEW_FEWER):
+    for rows in (OLD, NEW_MORE, NEW_FEWER, NEW_WIDE):
         for r in rows:
             edges.update({r - 1, r, r + 1})
     values = sorted(edges) + [None, None, None]
@@ -302,7 +305,7 @@ def main():
     server = MariaDB(folder)
     try:
         server.start()
-        for label, new in (("more", NEW_MORE), ("fewer", NEW_FEWER)):
+        for label, new in (("more", NEW_MORE), ("fewer", NEW_FEWER), ("wide", NEW_WIDE)):
             expected = sqlite_case(exe, folder, new, values, label)
             mariadb_case(server, exe, folder, new, values, label)
             points_case(exe, folder, new, values, expected, label)
@@ -311,7 +314,7 @@ def main():
     finally:
         server.stop()
         shutil.rmtree(folder, ignore_errors=True)
-    print(f"{len(values)} players, 2 new tables, sqlite and mariadb: "
+    print(f"{len(values)} players, 3 new tables, sqlite and mariadb: "
           f"{'all agree' if not failures else f'{len(failures)} failures'}")
     return 1 if failures else 0
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <limits>
 
 namespace xptable {
 
@@ -128,17 +129,18 @@ PointsResult migrate_point_lines(std::string_view text, const std::vector<std::u
             result.status = PointsStatus::NotWhole;
         } else {
             // Summed negatively, so the lowest 64-bit value is read too.
+            constexpr std::int64_t lowest = std::numeric_limits<std::int64_t>::min();
             std::int64_t value = 0;
             for (const char c : digits) {
                 const int d = c - '0';
-                if (value < (INT64_MIN + d) / 10) {
+                if (value < (lowest + d) / 10) {
                     result.status = PointsStatus::OutOfRange;
                     break;
                 }
                 value = value * 10 - d;
             }
             if (result.status == PointsStatus::Ok && !negative) {
-                if (value == INT64_MIN)
+                if (value == lowest)
                     result.status = PointsStatus::OutOfRange;
                 else
                     value = -value;

@@ -4,7 +4,6 @@
 #include "writers/pawn_lookup.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace xptable {
 
@@ -51,8 +50,9 @@ void add_rows(Fnv& a, Fnv& b, const std::vector<std::uint32_t>& rows)
 
 std::string hex(std::uint64_t v)
 {
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(v));
+    std::string text(16, '0');
+    for (std::size_t k = 16; k-- > 0; v >>= 4)
+        text[k] = "0123456789abcdef"[v & 15u];
     return text;
 }
 
