@@ -42,12 +42,7 @@ double step_up(double x) { return -step_down(-x); }
 
 int bit_length64(std::uint64_t x)
 {
-    int n = 0;
-    while (x != 0) {
-        ++n;
-        x >>= 1;
-    }
-    return n;
+    return x == 0 ? 0 : 64 - __builtin_clzll(x);
 }
 
 std::uint64_t magnitude(std::int64_t x)
@@ -78,9 +73,23 @@ bool in_range(double lo, double hi)
     return lo <= 0 && hi >= 0 ? true : std::min(std::fabs(lo), std::fabs(hi)) >= kSmallest;
 }
 
+bool small_fraction(std::int64_t n, std::int64_t d, Estimate& out);
+
 // n/d exactly, n and d from 64-bit arithmetic; false for the one number
-// whose negation overflows.
-bool small(std::int64_t n, std::int64_t d, Estimate& out)
+// whose negation overflows. Whole numbers doubles hold go straight through.
+inline bool small(std::int64_t n, std::int64_t d, Estimate& out)
+{
+    if (d == 1 && n >= -(std::int64_t{1} << 53) && n <= (std::int64_t{1} << 53)) {
+        out.lower = out.upper = static_cast<double>(n);
+        out.num = n;
+        out.den = 1;
+        out.bits = 0;
+        return true;
+    }
+    return small_fraction(n, d, out);
+}
+
+bool small_fraction(std::int64_t n, std::int64_t d, Estimate& out)
 {
     if (d == 0 || n == std::numeric_limits<std::int64_t>::min() ||
         d == std::numeric_limits<std::int64_t>::min())
@@ -246,6 +255,11 @@ bool perfect_root(std::int64_t x, std::uint64_t q, std::int64_t& root)
         root = 1;
         return u == 1;
     }
+    if (q == 2 && u < (std::uint64_t{1} << 52)) {
+        // sqrt is correctly rounded: exact for a perfect square.
+        root = static_cast<std::int64_t>(std::sqrt(static_cast<double>(u)));
+        return root * root == x;
+    }
     root = static_cast<std::int64_t>(iroot64(u, static_cast<unsigned>(q)));
     std::int64_t back;
     return power64(root, q, back) && back == x;
@@ -345,6 +359,10 @@ bool divide(const Estimate& x, const Estimate& y, Estimate& out)
 
 bool half_up(const Estimate& x, std::int64_t& out)
 {
+    if (x.den == 1) {
+        out = x.num;
+        return true;
+    }
     if (x.exact()) {
         // floor((2 num + den) / (2 den))
         std::int64_t twice, top, bottom;
@@ -679,6 +697,10 @@ struct FastEvaluator::State {
         Estimate base, exponent;
         if (!eval(child_id(n, 0), base) || !eval(child_id(n, 1), exponent))
             return false;
+        std::int64_t whole;
+        if (base.den == 1 && exponent.den == 1 && exponent.num > 0 && exponent.num <= 8 &&
+            power64(base.num, static_cast<std::uint64_t>(exponent.num), whole))
+            return small(whole, 1, out);  // the usual level^2
         if (!exponent.exact() || exponent.den > kMaxDenominator)
             return exact_node(id, out);
         const std::int64_t p = exponent.num;
@@ -735,7 +757,7 @@ struct FastEvaluator::State {
                 return false;
             double lo, hi;
             enclose_power(base.lower, base.upper, e, lo, hi);
-            return inexact(lo, hi, bits == 0 ? 0 : static_cast<int>(bits * e), out);
+            return inexact(lo, hi, bits == 0 ? 0 : bits * static_cast<int>(e), out);
         }
         if (bits != 0)
             return false;  // a long fraction's root: the exact side's
@@ -849,8 +871,13 @@ bool FastEvaluator::estimate(std::uint64_t level, Estimate& out)
     if (s.give_ups >= kMaxGiveUps || level > (std::uint64_t{1} << 53))
         return false;
     s.level = level;
-    if (s.eval(s.f.root, out))
-        return true;
+    try {
+        if (s.eval(s.f.root, out))
+            return true;
+    } catch (Refusal& refusal) {
+        refusal.level = level;  // the budget's own refusal names no row
+        throw;
+    }
     ++s.give_ups;
     return false;
 }

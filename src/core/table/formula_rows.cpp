@@ -5,6 +5,7 @@
 #include "table/field_number.h"
 #include "formula/fast_eval.h"
 #include "formula/formula.h"
+#include "formula/whole_text.h"
 
 #include <limits>
 #include <string>
@@ -119,14 +120,14 @@ public:
         if (row < 0) {
             refusal.kind = RowRefusal::Negative;
             refusal.level = level;
-            refusal.value = row.str();
+            refusal.value = formula::whole_text(row);
             return 0;
         }
         if (row <= before_ && level < levels_) {
             refusal.kind = RowRefusal::NotRising;
             refusal.level = level;
-            refusal.value = row.str();
-            refusal.previous = before_.str();
+            refusal.value = formula::whole_text(row);
+            refusal.previous = formula::whole_text(before_);
             return 0;
         }
         before_ = row;
@@ -148,8 +149,9 @@ private:
         formula::Estimate v, row;
         if (!ends_)
             return fast_->estimate(level, v) &&
-                   formula::fast::multiply(formula::Estimate::whole(mf_), v, row) &&
-                   formula::fast::half_up(row, out);
+                   (mf_ == 1 ? formula::fast::half_up(v, out)
+                             : formula::fast::multiply(formula::Estimate::whole(mf_), v, row) &&
+                                   formula::fast::half_up(row, out));
         if (level == 1 || level == levels_ - 1)
             return false;  // the ends themselves, exactly
         if (ends_state_ == 0) {
