@@ -6,11 +6,13 @@
 if (typeof tryParseAsDataURI === 'function') {
   Module['instantiateWasm'] = function (imports, receive) {
     var bytes = tryParseAsDataURI(wasmBinaryFile);
-    var ready = bytes[0] === 0x1f && bytes[1] === 0x8b
-      ? new Response(new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'))).arrayBuffer()
-      : Promise.resolve(bytes);
-    ready.then(function (wasm) { return WebAssembly.instantiate(wasm, imports); })
-      .then(function (result) { receive(result.instance); }, abort);
+    // Compiled as it is unpacked.
+    var started = bytes[0] === 0x1f && bytes[1] === 0x8b
+      ? WebAssembly.instantiateStreaming(new Response(
+        new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip')),
+        { headers: { 'Content-Type': 'application/wasm' } }), imports)
+      : WebAssembly.instantiate(bytes, imports);
+    started.then(function (result) { receive(result.instance); }, abort);
     return {};
   };
 }
