@@ -39,6 +39,32 @@ void build(benchmark::State& state, const xptable::TableRequest& request)
     state.counters["text_bytes"] = static_cast<double>(out.size());
 }
 
+// Whole tables of 4000 levels, a formula beside the built-in curve it
+// spells out: compare items_per_second (or instructions per row under
+// callgrind: `exptable --levels 4000 --speed fast --multiplier 1 ...`, the
+// 2-level run's count subtracted). Targets: level^2.5 within 2x of the
+// power curve, level^2 within 2x of quadratic; the published table of 99
+// levels under 3000 instructions a row.
+void BM_FormulaBesideCurve(benchmark::State& state)
+{
+    struct Pair {
+        const char* label;
+        xptable::TableRequest request;
+    };
+    static const Pair kPairs[] = {
+        {"curve power 2.5", shaped(4000, 1, shape::Power{25})},
+        {"formula level^2.5", shaped(4000, 1, formula_shape("level^2.5"))},
+        {"curve quadratic", shaped(4000, 1, shape::Quadratic{})},
+        {"formula level^2", shaped(4000, 1, formula_shape("level^2"))},
+        {"formula published, 99 levels",
+         shaped(99, 1, formula_shape("floor(sum(k, 1, level, floor(k + 300 * 2^(k/7))) / 4)"))},
+    };
+    const Pair& pair = kPairs[state.range(0)];
+    state.SetLabel(pair.label);
+    build(state, pair.request);
+}
+BENCHMARK(BM_FormulaBesideCurve)->DenseRange(0, 4);
+
 // The same 1500 rows for every curve (1 % growth passes up to level 1630):
 // compare items_per_second.
 constexpr std::int32_t kRows = 1500;

@@ -17,7 +17,7 @@ const ms = (x) => `${x.toFixed(1)} ms`;
 const browser = await launch();
 try {
   const size = statSync(pagePath).size;
-  console.log(`web bench: page size ${size} bytes (${(size / 1024).toFixed(0)} KB; target under 300 KB)`);
+  console.log(`web bench: page size ${size} bytes (${(size / 1024).toFixed(0)} KB; target under 400 KB)`);
 
   const readyMark = (p) => p.evaluate(() => performance.getEntriesByName('exptable-ready')[0].startTime);
   const first = [];
@@ -88,6 +88,29 @@ try {
   }, SLOW_RUNS);
   console.log(`web bench: largest power-curve table (power 1.1, fast, 3,998,826 levels, 32 MiB): ` +
               `Generate-to-shown ${ms(median(slow.times))} median of ${SLOW_RUNS} (${slow.message.slice(0, 20)}...)`);
+  // A formula against the built-in curve it spells out: the same 4,000-level
+  // table (target: the formula within 2x of the curve).
+  const FORMULA_RUNS = 9;
+  const generateTimes = (runs) => page.evaluate((n) => {
+    const output = document.getElementById('output');
+    const button = document.getElementById('generate');
+    const times = [];
+    for (let i = 0; i < n; i++) {
+      output.value = '';
+      void output.scrollHeight;
+      const t0 = performance.now();
+      button.click();
+      void output.scrollHeight;
+      times.push(performance.now() - t0);
+    }
+    return times;
+  }, runs);
+  await fill(page, { speed: 'fast', levels: '4000', multiplier: '1', curve: 'power', exponent: '2.5' });
+  const curveTime = median(await generateTimes(FORMULA_RUNS));
+  await fill(page, { speed: 'fast', levels: '4000', multiplier: '1', curve: 'formula', formula: 'level^2.5' });
+  const formulaTime = median(await generateTimes(FORMULA_RUNS));
+  console.log(`web bench: 4,000 levels, level^2.5 as a formula ${ms(formulaTime)} against the power curve ` +
+              `${ms(curveTime)}, ratio ${(formulaTime / curveTime).toFixed(2)} (target within 2x)`);
   await page.context().close();
 
   const shots = resolve(dirname(pagePath), 'screenshots');

@@ -86,6 +86,11 @@ public:
 
     // Throws NeedPrecision (with its level) or Refusal.
     Real value(std::uint64_t level, int precision_bits);
+    // One node's value, the sums around it at the given variables (by
+    // slot): for a filter that asks only where its estimate cannot decide.
+    // Throws as value() does.
+    Real node_value(std::uint32_t node, std::uint64_t level, const std::int64_t* vars,
+                    int precision_bits);
 
 private:
     struct State;

@@ -289,4 +289,24 @@ Real Evaluator::value(std::uint64_t level, int precision_bits)
     }
 }
 
+Real Evaluator::node_value(std::uint32_t node, std::uint64_t level, const std::int64_t* vars,
+                           int precision_bits)
+{
+    State& s = *state_;
+    s.level = level;
+    s.precision = precision_bits;
+    s.work.take();
+    for (std::size_t i = 0; i < s.vars.size(); ++i)
+        s.vars[i] = Real(vars[i]);
+    try {
+        return s.eval(node);
+    } catch (NeedPrecision& need) {
+        need.level = level;
+        throw;
+    } catch (Refusal& refusal) {
+        refusal.level = level;
+        throw;
+    }
+}
+
 }  // namespace xptable::formula

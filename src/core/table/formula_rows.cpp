@@ -3,8 +3,11 @@
 #include "table/table_rows.h"
 
 #include "table/field_number.h"
+#include "formula/fast_eval.h"
 #include "formula/formula.h"
+#include "formula/whole_text.h"
 
+#include <limits>
 #include <string>
 
 namespace xptable::rows {
@@ -83,12 +86,17 @@ public:
         if (level == 0 || (!ends_ && mf_ == 0))
             return 0;
         Int row;
+        std::int64_t quick = 0;
+        bool settled = false;
         try {
-            if (!evaluator_)
-                evaluator_ = std::make_unique<formula::Evaluator>(shape_, budget_);
-            row = ends_ ? between_ends(level) : formula::round_half_up(level, [&](int bits) {
-                return Real(mf_) * evaluator_->value(level, bits);
-            });
+            settled = fast_row(level, quick);
+            if (!settled) {
+                if (!evaluator_)
+                    evaluator_ = std::make_unique<formula::Evaluator>(shape_, budget_);
+                row = ends_ ? between_ends(level) : formula::round_half_up(level, [&](int bits) {
+                    return Real(mf_) * evaluator_->value(level, bits);
+                });
+            }
         } catch (const formula::Refusal& why) {
             refuse(refusal, why);
             return 0;
@@ -98,26 +106,71 @@ public:
             refusal.level = levels_ - 1;
             return 0;
         }
+        if (settled) {
+            // The usual row: rising from a short one before it.
+            if (before_short_ && quick > before64_) {
+                before64_ = quick;
+                return static_cast<std::uint64_t>(quick) > kValueCap ? kHuge
+                                                                     : static_cast<std::uint64_t>(quick);
+            }
+            row = quick;
+        }
+        if (before_short_)
+            before_ = before64_;
         if (row < 0) {
             refusal.kind = RowRefusal::Negative;
             refusal.level = level;
-            refusal.value = row.str();
+            refusal.value = formula::whole_text(row);
             return 0;
         }
         if (row <= before_ && level < levels_) {
             refusal.kind = RowRefusal::NotRising;
             refusal.level = level;
-            refusal.value = row.str();
-            refusal.previous = before_.str();
+            refusal.value = formula::whole_text(row);
+            refusal.previous = formula::whole_text(before_);
             return 0;
         }
         before_ = row;
+        before_short_ = row <= Int(std::numeric_limits<std::int64_t>::max());
+        if (before_short_)
+            before64_ = static_cast<std::int64_t>(row);
         return capped(row);
     }
 
 private:
     // The shape has the same value at level 1 and the last level.
     struct FlatShape {};
+
+    // The row from the fast filter, when its estimate settles the rounding.
+    bool fast_row(std::uint64_t level, std::int64_t& out)
+    {
+        if (!fast_)
+            fast_ = std::make_unique<formula::FastEvaluator>(shape_, budget_);
+        formula::Estimate v, row;
+        if (!ends_)
+            return fast_->estimate(level, v) &&
+                   (mf_ == 1 ? formula::fast::half_up(v, out)
+                             : formula::fast::multiply(formula::Estimate::whole(mf_), v, row) &&
+                                   formula::fast::half_up(row, out));
+        if (level == 1 || level == levels_ - 1)
+            return false;  // the ends themselves, exactly
+        if (ends_state_ == 0) {
+            // Their own filter: sums carry only in rising order.
+            formula::FastEvaluator ends(shape_, budget_);
+            ends_state_ = ends.estimate(1, e_first_) && ends.estimate(levels_ - 1, e_last_) &&
+                                  formula::fast::subtract(e_last_, e_first_, e_rise_)
+                              ? 1
+                              : -1;
+        }
+        const formula::Estimate a = formula::Estimate::whole(first_);
+        const formula::Estimate span =
+            formula::Estimate::whole(static_cast<std::int64_t>(last_) - static_cast<std::int64_t>(first_));
+        formula::Estimate t;
+        return ends_state_ == 1 && fast_->estimate(level, v) &&
+               formula::fast::subtract(v, e_first_, t) && formula::fast::multiply(span, t, t) &&
+               formula::fast::divide(t, e_rise_, t) && formula::fast::add(a, t, row) &&
+               formula::fast::half_up(row, out);
+    }
 
     // A + (B - A) (f(i) - f(1)) / (f(levels - 1) - f(1)), half up.
     Int between_ends(std::uint64_t level)
@@ -150,7 +203,12 @@ private:
     std::int64_t mf_;
     formula::Budget budget_;
     std::unique_ptr<formula::Evaluator> evaluator_;
-    Int before_ = 0;
+    std::unique_ptr<formula::FastEvaluator> fast_;
+    int ends_state_ = 0;  // the ends' estimates: 0 not yet, 1 made, -1 not to be had
+    formula::Estimate e_first_, e_last_, e_rise_;
+    Int before_ = 0;             // the row before, when it does not fit 64 bits
+    std::int64_t before64_ = 0;  // the row before, while it fits
+    bool before_short_ = true;
     int ends_bits_ = 0;
     Real f_first_, f_last_;
 };

@@ -6,6 +6,7 @@
 #include "table/hours.h"
 
 #include "formula/formula.h"
+#include "formula/whole_text.h"
 #include "table/table_rows.h"
 
 #include <new>
@@ -36,7 +37,7 @@ std::string decimal(const Rational& v, bool approximate)
     if (negative)
         n = -n;
     Int rest = n % d;
-    std::string out = (negative ? "-" : "") + Int(n / d).str();
+    std::string out = (negative ? "-" : "") + formula::whole_text(Int(n / d));
     if (rest == 0 && !approximate)
         return out;
     out += '.';

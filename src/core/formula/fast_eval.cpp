@@ -1,0 +1,885 @@
+// The fast filter: enclosures in doubles, exact fractions while they fit 64
+// bits, and the exact evaluator asked only for what they cannot settle.
+// No try block sits on the common path (WebAssembly's exceptions make every
+// call inside one slow); the exact side is asked in functions of their own.
+#include "formula/fast_eval.h"
+
+#include "formula/estimate.h"
+#include "formula/formula_tree.h"
+#include "formula/real_ops.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace xptable::formula {
+
+namespace {
+
+// Estimates stay within 2^-900 .. 2^900 in size (or hold 0): far inside
+// what doubles hold, and where the exact side's numbers stay short.
+constexpr double kLargest = 0x1p900;
+constexpr double kSmallest = 0x1p-900;
+constexpr double kExactDoubles = 0x1p53;  // whole numbers doubles hold exactly
+// The exact side's fractions the filter follows as enclosures: up to this
+// many bits, where its work is a unit an operation.
+constexpr int kMaxFractionBits = 256;
+
+double step_down(double x)
+{
+    if (x == 0)
+        return -std::numeric_limits<double>::denorm_min();
+    std::uint64_t b;
+    std::memcpy(&b, &x, sizeof b);
+    b = x > 0 ? b - 1 : b + 1;
+    std::memcpy(&x, &b, sizeof x);
+    return x;
+}
+
+double step_up(double x) { return -step_down(-x); }
+
+int bit_length64(std::uint64_t x)
+{
+    return x == 0 ? 0 : 64 - __builtin_clzll(x);
+}
+
+std::uint64_t magnitude(std::int64_t x)
+{
+    return x < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(x) : static_cast<std::uint64_t>(x);
+}
+
+std::uint64_t gcd64(std::uint64_t a, std::uint64_t b)
+{
+    while (b != 0) {
+        const std::uint64_t t = a % b;
+        a = b;
+        b = t;
+    }
+    return a;
+}
+
+int fraction_bits(const Estimate& x)
+{
+    return x.exact() ? bit_length64(magnitude(x.num)) + bit_length64(static_cast<std::uint64_t>(x.den))
+                     : x.bits;
+}
+
+bool in_range(double lo, double hi)
+{
+    if (!(lo >= -kLargest && hi <= kLargest))
+        return false;  // NaN too
+    return lo <= 0 && hi >= 0 ? true : std::min(std::fabs(lo), std::fabs(hi)) >= kSmallest;
+}
+
+bool small_fraction(std::int64_t n, std::int64_t d, Estimate& out);
+
+// n/d exactly, n and d from 64-bit arithmetic; false for the one number
+// whose negation overflows. Whole numbers doubles hold go straight through.
+inline bool small(std::int64_t n, std::int64_t d, Estimate& out)
+{
+    if (d == 1 && n >= -(std::int64_t{1} << 53) && n <= (std::int64_t{1} << 53)) {
+        out.lower = out.upper = static_cast<double>(n);
+        out.num = n;
+        out.den = 1;
+        out.bits = 0;
+        return true;
+    }
+    return small_fraction(n, d, out);
+}
+
+bool small_fraction(std::int64_t n, std::int64_t d, Estimate& out)
+{
+    if (d == 0 || n == std::numeric_limits<std::int64_t>::min() ||
+        d == std::numeric_limits<std::int64_t>::min())
+        return false;
+    if (d < 0) {
+        n = -n;
+        d = -d;
+    }
+    if (d != 1) {
+        const std::uint64_t g = gcd64(magnitude(n), static_cast<std::uint64_t>(d));
+        if (g > 1) {
+            n /= static_cast<std::int64_t>(g);
+            d /= static_cast<std::int64_t>(g);
+        }
+    }
+    out.num = n;
+    out.den = d;
+    out.bits = 0;
+    const double q = static_cast<double>(n) / static_cast<double>(d);
+    if (d == 1 && magnitude(n) <= static_cast<std::uint64_t>(kExactDoubles)) {
+        out.lower = out.upper = q;
+    } else {
+        // n, d and the quotient each rounded once: two steps cover them.
+        out.lower = step_down(step_down(q));
+        out.upper = step_up(step_up(q));
+    }
+    return true;
+}
+
+// An enclosure the exact side holds as a fraction of up to `bits` bits
+// (0: as an interval).
+bool inexact(double lo, double hi, int bits, Estimate& out)
+{
+    if (bits > kMaxFractionBits || !in_range(lo, hi))
+        return false;
+    out.lower = lo;
+    out.upper = hi;
+    out.num = 0;
+    out.den = 0;
+    out.bits = bits;
+    return true;
+}
+
+// The bits of an inexact result from x and y: 0 when either is irrational.
+int joined_bits(const Estimate& x, const Estimate& y)
+{
+    if ((!x.exact() && x.bits == 0) || (!y.exact() && y.bits == 0))
+        return 0;
+    return fraction_bits(x) + fraction_bits(y) + 1;
+}
+
+void enclose_product(double a, double b, double c, double d, double& lo, double& hi)
+{
+    const double p1 = a * c, p2 = a * d, p3 = b * c, p4 = b * d;
+    lo = step_down(std::min(std::min(p1, p2), std::min(p3, p4)));
+    hi = step_up(std::max(std::max(p1, p2), std::max(p3, p4)));
+}
+
+// x^e for whole e >= 1 by squaring, each product widened.
+void enclose_power(double lo, double hi, std::uint64_t e, double& out_lo, double& out_hi)
+{
+    double r_lo = 1, r_hi = 1;
+    double s_lo = lo, s_hi = hi;
+    bool first = true;
+    while (e != 0) {
+        if (e & 1) {
+            if (first) {
+                r_lo = s_lo;
+                r_hi = s_hi;
+                first = false;
+            } else {
+                enclose_product(r_lo, r_hi, s_lo, s_hi, r_lo, r_hi);
+            }
+        }
+        e >>= 1;
+        if (e != 0) {
+            if (s_lo >= 0) {
+                enclose_product(s_lo, s_hi, s_lo, s_hi, s_lo, s_hi);
+            } else {
+                double a, b;
+                enclose_product(s_lo, s_hi, s_lo, s_hi, a, b);
+                s_lo = s_hi >= 0 ? 0 : a;  // a square is never below 0
+                s_hi = b;
+            }
+            if (!(s_hi <= kLargest && s_lo >= -kLargest))
+                break;  // left to the range check
+        }
+    }
+    out_lo = r_lo;
+    out_hi = r_hi;
+}
+
+// ln x for a double x > 0 in range, within `error` of the truth.
+double ln_enclosed(double x, double& error)
+{
+    // x is normal: its binary exponent straight from the bits.
+    const int e = static_cast<int>((estimate::bits_of(x) >> 52) & 0x7ff) - 1023;
+    // ln's estimate is within (|e| + 8) units of 2^-52; twice that.
+    error = (std::fabs(static_cast<double>(e)) + 8) * 0x1p-51;
+    return x >= 1 ? estimate::fast_log(x) : -estimate::fast_log(1 / x);
+}
+
+// e^y with its relative error bound, |y| <= 620.
+double exp_enclosed(double y, double& relative)
+{
+    // Within (|y| + 2) * 8 units of 2^-52 (as the power curve's bound),
+    // plus the reciprocal's rounding.
+    relative = (std::fabs(y) + 4) * 0x1p-48;
+    return y >= 0 ? estimate::fast_exp(y) : 1 / estimate::fast_exp(-y);
+}
+
+// [lo, hi]^P for 0 < lo <= hi and a fractional P, widened 32 times past
+// the estimates' bounds.
+bool enclose_root_power(double lo, double hi, double p, Estimate& out)
+{
+    double ends[2];
+    const double at[2] = {lo, hi};
+    double widest = 0;
+    for (int i = 0; i < 2; ++i) {
+        double ln_error = 0;
+        const double l = ln_enclosed(at[i], ln_error);
+        const double y = p * l;
+        if (!(std::fabs(y) <= 620))
+            return false;
+        double relative = 0;
+        ends[i] = exp_enclosed(y, relative);
+        // ln's error times |P|, y's own rounding, then exp's.
+        widest = std::max(widest, std::fabs(p) * ln_error + std::fabs(y) * 0x1p-52 + relative);
+        if (lo == hi) {
+            ends[1] = ends[0];
+            break;
+        }
+    }
+    const double margin = 32 * widest;
+    double a = std::min(ends[0], ends[1]), b = std::max(ends[0], ends[1]);
+    a = step_down(a - a * margin);
+    b = step_up(b + b * margin);
+    return inexact(std::max(a, 0.0), b, 0, out);
+}
+
+std::int64_t floor_div(std::int64_t n, std::int64_t d)  // d > 0
+{
+    const std::int64_t q = n / d;
+    return (n % d != 0 && n < 0) ? q - 1 : q;
+}
+
+// x^e exactly in 64 bits, e >= 0.
+bool power64(std::int64_t x, std::uint64_t e, std::int64_t& out)
+{
+    std::int64_t r = 1;
+    for (std::uint64_t i = 0; i < e; ++i)
+        if (__builtin_mul_overflow(r, x, &r))
+            return false;
+    out = r;
+    return true;
+}
+
+// Whether x > 0 is a perfect q-th power, q >= 2, and its root.
+bool perfect_root(std::int64_t x, std::uint64_t q, std::int64_t& root)
+{
+    const auto u = static_cast<std::uint64_t>(x);
+    if (static_cast<std::uint64_t>(bit_length64(u)) <= q) {  // below 2^q: a root below 2
+        root = 1;
+        return u == 1;
+    }
+    if (q == 2 && u < (std::uint64_t{1} << 52)) {
+        // sqrt is correctly rounded: exact for a perfect square.
+        root = static_cast<std::int64_t>(std::sqrt(static_cast<double>(u)));
+        return root * root == x;
+    }
+    root = static_cast<std::int64_t>(iroot64(u, static_cast<unsigned>(q)));
+    std::int64_t back;
+    return power64(root, q, back) && back == x;
+}
+
+// -1, 0, 1, or 2 when the enclosures overlap.
+int compare_estimates(const Estimate& x, const Estimate& y)
+{
+    if (x.exact() && y.exact()) {
+        std::int64_t a, b;
+        if (!__builtin_mul_overflow(x.num, y.den, &a) && !__builtin_mul_overflow(y.num, x.den, &b))
+            return a < b ? -1 : (a > b ? 1 : 0);
+    }
+    if (x.upper < y.lower)
+        return -1;
+    if (x.lower > y.upper)
+        return 1;
+    return 2;
+}
+
+// 1, 0, or 2 when the enclosure holds 0 and more.
+int truth_of(const Estimate& x)
+{
+    if (x.exact())
+        return x.num != 0 ? 1 : 0;
+    return (x.lower > 0 || x.upper < 0) ? 1 : 2;
+}
+
+}  // namespace
+
+Estimate Estimate::whole(std::int64_t n)
+{
+    Estimate e;
+    small(n, 1, e);
+    return e;
+}
+
+namespace fast {
+
+bool add(const Estimate& x, const Estimate& y, Estimate& out)
+{
+    if (x.exact() && y.exact()) {
+        std::int64_t a, b, d, n;
+        if (x.den == 1 && y.den == 1) {
+            if (!__builtin_add_overflow(x.num, y.num, &n))
+                return small(n, 1, out);
+        } else if (!__builtin_mul_overflow(x.num, y.den, &a) &&
+                   !__builtin_mul_overflow(y.num, x.den, &b) &&
+                   !__builtin_mul_overflow(x.den, y.den, &d) && !__builtin_add_overflow(a, b, &n)) {
+            return small(n, d, out);
+        }
+    }
+    return inexact(step_down(x.lower + y.lower), step_up(x.upper + y.upper), joined_bits(x, y), out);
+}
+
+bool subtract(const Estimate& x, const Estimate& y, Estimate& out)
+{
+    Estimate minus_y = y;
+    if (y.exact()) {
+        if (y.num == std::numeric_limits<std::int64_t>::min())
+            return false;
+        minus_y.num = -y.num;
+    }
+    minus_y.lower = -y.upper;
+    minus_y.upper = -y.lower;
+    return add(x, minus_y, out);
+}
+
+bool multiply(const Estimate& x, const Estimate& y, Estimate& out)
+{
+    if (x.exact() && y.exact()) {
+        std::int64_t n, d;
+        if (!__builtin_mul_overflow(x.num, y.num, &n) && !__builtin_mul_overflow(x.den, y.den, &d))
+            return small(n, d, out);
+    }
+    double lo, hi;
+    enclose_product(x.lower, x.upper, y.lower, y.upper, lo, hi);
+    return inexact(lo, hi, joined_bits(x, y), out);
+}
+
+bool divide(const Estimate& x, const Estimate& y, Estimate& out)
+{
+    if (y.exact() && y.num == 0)
+        return false;  // the exact side refuses
+    if (x.exact() && y.exact()) {
+        std::int64_t n, d;
+        if (!__builtin_mul_overflow(x.num, y.den, &n) && !__builtin_mul_overflow(x.den, y.num, &d))
+            return small(n, d, out);
+    }
+    if (y.lower <= 0 && y.upper >= 0)
+        return false;
+    const double q1 = x.lower / y.lower, q2 = x.lower / y.upper, q3 = x.upper / y.lower,
+                 q4 = x.upper / y.upper;
+    return inexact(step_down(std::min(std::min(q1, q2), std::min(q3, q4))),
+                   step_up(std::max(std::max(q1, q2), std::max(q3, q4))), joined_bits(x, y), out);
+}
+
+bool half_up(const Estimate& x, std::int64_t& out)
+{
+    if (x.den == 1) {
+        out = x.num;
+        return true;
+    }
+    if (x.exact()) {
+        // floor((2 num + den) / (2 den))
+        std::int64_t twice, top, bottom;
+        if (__builtin_mul_overflow(x.num, 2, &twice) || __builtin_add_overflow(twice, x.den, &top) ||
+            __builtin_mul_overflow(x.den, 2, &bottom))
+            return false;
+        out = floor_div(top, bottom);
+        return true;
+    }
+    if (!(x.lower > -kExactDoubles && x.upper < kExactDoubles))
+        return false;
+    // n - 1/2 <= x < n + 1/2, with n +- 1/2 exact doubles.
+    const double n = std::floor(x.lower + 0.5);
+    if (x.lower >= n - 0.5 && x.upper < n + 0.5) {
+        out = static_cast<std::int64_t>(n);
+        return true;
+    }
+    const double m = n + 1;  // x.lower + 0.5 may have rounded down past a whole
+    if (x.lower >= m - 0.5 && x.upper < m + 0.5) {
+        out = static_cast<std::int64_t>(m);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace fast
+
+namespace {
+
+// A sum's running estimate: the terms from..next-1 added up.
+struct FastCarry {
+    std::int64_t from = 0, next = 0;
+    Estimate total;
+    std::uint64_t used = 0;  // 0: empty
+};
+
+constexpr std::size_t kCarries = 4;
+
+}  // namespace
+
+struct FastEvaluator::State {
+    std::shared_ptr<const Formula> keep;
+    const Formula& f;
+    Budget& budget;
+    std::unique_ptr<Evaluator> exact;  // made when first needed
+    std::uint64_t level = 0;
+    std::vector<std::int64_t> vars;
+    std::vector<Estimate> constants;  // by node: a Const's estimate
+    std::vector<char> constant_ok;
+    std::vector<Estimate> invariant;  // by node: a value the same in every row
+    std::vector<char> invariant_set;
+    std::vector<std::array<FastCarry, kCarries>> carries;
+    std::vector<int> carry_index;
+    std::uint64_t tick = 0;
+    int give_ups = 0;
+
+    State(std::shared_ptr<const Formula> formula, Budget& b)
+        : keep(std::move(formula)), f(*keep), budget(b)
+    {
+        vars.assign(static_cast<std::size_t>(f.slots), 0);
+        const std::size_t n = f.nodes.size();
+        constants.resize(n);
+        constant_ok.assign(n, 0);
+        invariant.resize(n);
+        invariant_set.assign(n, 0);
+        carry_index.assign(n, -1);
+        for (std::size_t i = 0; i < n; ++i) {
+            const Node& node = f.nodes[i];
+            if (node.op == Op::Const && node.value.is_exact()) {
+                const Fraction& v = node.value.fraction();
+                if (bit_length(v.numerator) < 63 && bit_length(v.denominator) < 63)
+                    constant_ok[i] = small(v.numerator.convert_to<std::int64_t>(),
+                                           v.denominator.convert_to<std::int64_t>(), constants[i]);
+            }
+            if (node.op == Op::Sum && node.carried) {
+                carry_index[i] = static_cast<int>(carries.size());
+                carries.emplace_back();
+            }
+        }
+    }
+
+    std::uint32_t child_id(const Node& n, std::uint32_t i) const { return f.children[n.first + i].node; }
+    std::uint8_t flag(const Node& n, std::uint32_t i) const { return f.children[n.first + i].flag; }
+
+    Evaluator& exact_evaluator()
+    {
+        if (!exact)
+            exact = std::make_unique<Evaluator>(keep, budget);
+        return *exact;
+    }
+
+    // Runs ask(precision) at 64, 128, ... bits until it no longer needs
+    // more, as the exact row would; at the most, the exact row's refusal.
+    template <class Ask>
+    auto decide_exactly(Ask ask) -> decltype(ask(0))
+    {
+        for (int precision = kFirstPrecision;; precision *= 2) {
+            try {
+                return ask(precision);
+            } catch (const NeedPrecision& need) {
+                if (precision >= kMaxPrecision)
+                    throw Refusal(Refusal::Reason::NotDecided, level, need.decision, precision);
+            }
+        }
+    }
+
+    // Node `id`'s exact value, as an estimate: false when it is not a short
+    // fraction (the row is left to the exact evaluator).
+    [[gnu::noinline]] bool exact_node(std::uint32_t id, Estimate& out)
+    {
+        Evaluator& e = exact_evaluator();
+        const Real v = decide_exactly([&](int precision) {
+            return e.node_value(id, level, vars.data(), precision);
+        });
+        if (!v.is_exact())
+            return false;
+        const Fraction& q = v.fraction();
+        if (bit_length(q.numerator) >= 63 || bit_length(q.denominator) >= 63)
+            return false;
+        return small(q.numerator.convert_to<std::int64_t>(), q.denominator.convert_to<std::int64_t>(),
+                     out);
+    }
+
+    // Whether node `id` is nonzero, decided exactly.
+    [[gnu::noinline]] bool exact_truth(std::uint32_t id)
+    {
+        Evaluator& e = exact_evaluator();
+        return decide_exactly([&](int precision) {
+            return truth(e.node_value(id, level, vars.data(), precision));
+        });
+    }
+
+    // Node `id`'s truth: 1, 0, or -1 when the row is given up.
+    int truth_at(std::uint32_t id)
+    {
+        Estimate v;
+        if (!eval(id, v))
+            return -1;
+        const int t = truth_of(v);
+        if (t != 2)
+            return t;
+        return exact_truth(id) ? 1 : 0;
+    }
+
+    bool eval(std::uint32_t id, Estimate& out)
+    {
+        const Node& n = f.nodes[id];
+        budget.spend(1);
+        switch (n.op) {
+        case Op::Const:
+            out = constants[id];
+            return constant_ok[id] != 0;
+        case Op::Level: return small(static_cast<std::int64_t>(level), 1, out);
+        case Op::Var: return small(vars[static_cast<std::size_t>(n.slot)], 1, out);
+        default: break;
+        }
+        if (n.invariant) {
+            if (invariant_set[id]) {
+                out = invariant[id];
+                return true;
+            }
+            if (!operate(id, n, out))
+                return false;
+            invariant[id] = out;
+            invariant_set[id] = 1;
+            return true;
+        }
+        return operate(id, n, out);
+    }
+
+    bool operate(std::uint32_t id, const Node& n, Estimate& out)
+    {
+        switch (n.op) {
+        case Op::Add:
+        case Op::Mul: {
+            Estimate v, w;
+            if (!eval(child_id(n, 0), v))
+                return false;
+            for (std::uint32_t i = 1; i < n.count; ++i) {
+                if (!eval(child_id(n, i), w))
+                    return false;
+                bool ok;
+                if (n.op == Op::Add)
+                    ok = flag(n, i) == kMinus ? fast::subtract(v, w, v) : fast::add(v, w, v);
+                else if (flag(n, i) != kDivide)
+                    ok = fast::multiply(v, w, v);
+                else if (w.exact() && w.num == 0)
+                    return exact_node(id, out);  // refused there, as the exact row is
+                else
+                    ok = fast::divide(v, w, v);
+                if (!ok)
+                    return false;
+            }
+            out = v;
+            return true;
+        }
+        case Op::Neg: {
+            Estimate v;
+            if (!eval(child_id(n, 0), v))
+                return false;
+            return fast::subtract(Estimate::whole(0), v, out);
+        }
+        case Op::Pow: return power(id, n, out);
+        case Op::Compare: {
+            Estimate before, next;
+            if (!eval(child_id(n, 0), before))
+                return false;
+            for (std::uint32_t i = 1; i < n.count; ++i) {
+                if (!eval(child_id(n, i), next))
+                    return false;
+                const int c = compare_estimates(before, next);
+                if (c == 2)
+                    return exact_node(id, out);
+                bool holds = false;
+                switch (static_cast<Cmp>(flag(n, i))) {
+                case Cmp::Less: holds = c < 0; break;
+                case Cmp::LessEqual: holds = c <= 0; break;
+                case Cmp::Greater: holds = c > 0; break;
+                case Cmp::GreaterEqual: holds = c >= 0; break;
+                case Cmp::Equal: holds = c == 0; break;
+                case Cmp::NotEqual: holds = c != 0; break;
+                }
+                if (!holds)
+                    return small(0, 1, out);
+                before = next;
+            }
+            return small(1, 1, out);
+        }
+        case Op::And:
+        case Op::Or:
+            for (std::uint32_t i = 0; i < n.count; ++i) {
+                const int t = truth_at(child_id(n, i));
+                if (t < 0)
+                    return false;
+                if ((t == 1) == (n.op == Op::Or))
+                    return small(n.op == Op::Or ? 1 : 0, 1, out);
+            }
+            return small(n.op == Op::Or ? 0 : 1, 1, out);
+        case Op::Not: {
+            const int t = truth_at(child_id(n, 0));
+            return t >= 0 && small(t == 1 ? 0 : 1, 1, out);
+        }
+        case Op::Floor:
+        case Op::Ceil:
+        case Op::Round: {
+            Estimate v;
+            if (!eval(child_id(n, 0), v))
+                return false;
+            if (whole_of(n.op, v, out))
+                return true;
+            return exact_node(id, out);
+        }
+        case Op::Abs: {
+            Estimate v;
+            if (!eval(child_id(n, 0), v))
+                return false;
+            if (v.exact() ? v.num >= 0 : v.lower >= 0) {
+                out = v;
+                return true;
+            }
+            if (v.exact() || v.upper <= 0)
+                return fast::subtract(Estimate::whole(0), v, out);
+            return inexact(0, std::max(-v.lower, v.upper), v.bits, out);
+        }
+        case Op::Min:
+        case Op::Max: {
+            Estimate v, w;
+            if (!eval(child_id(n, 0), v))
+                return false;
+            for (std::uint32_t i = 1; i < n.count; ++i) {
+                if (!eval(child_id(n, i), w))
+                    return false;
+                const int c = compare_estimates(v, w);
+                if (c == 2) {
+                    // The exact side keeps one of the two; either way the
+                    // value lies in the hull's end nearer the bound.
+                    const bool lo = n.op == Op::Min;
+                    if (!inexact(lo ? std::min(v.lower, w.lower) : std::max(v.lower, w.lower),
+                                 lo ? std::min(v.upper, w.upper) : std::max(v.upper, w.upper),
+                                 joined_bits(v, w), v))
+                        return false;
+                } else if ((n.op == Op::Min) == (c > 0)) {
+                    v = w;
+                }
+            }
+            out = v;
+            return true;
+        }
+        case Op::If: {
+            const int t = truth_at(child_id(n, 0));
+            return t >= 0 && eval(child_id(n, t == 1 ? 1 : 2), out);
+        }
+        case Op::Sum: return sum(id, n, out);
+        default: return false;
+        }
+    }
+
+    // floor, ceil or round (half up) of v when the estimate settles it.
+    static bool whole_of(Op op, const Estimate& v, Estimate& out)
+    {
+        if (v.exact()) {
+            std::int64_t w;
+            if (op == Op::Round)
+                return fast::half_up(v, w) && small(w, 1, out);
+            w = floor_div(v.num, v.den);
+            if (op == Op::Ceil && v.num % v.den != 0)
+                ++w;
+            return small(w, 1, out);
+        }
+        if (!(v.lower > -kExactDoubles && v.upper < kExactDoubles))
+            return false;
+        std::int64_t w;
+        if (op == Op::Round) {
+            if (!fast::half_up(v, w))
+                return false;
+        } else if (op == Op::Floor) {
+            const double lo = std::floor(v.lower);
+            if (!(v.upper < lo + 1))
+                return false;
+            w = static_cast<std::int64_t>(lo);
+        } else {
+            const double hi = std::ceil(v.upper);
+            if (!(v.lower > hi - 1))
+                return false;
+            w = static_cast<std::int64_t>(hi);
+        }
+        return small(w, 1, out);
+    }
+
+    bool power(std::uint32_t id, const Node& n, Estimate& out)
+    {
+        Estimate base, exponent;
+        if (!eval(child_id(n, 0), base) || !eval(child_id(n, 1), exponent))
+            return false;
+        std::int64_t whole;
+        if (base.den == 1 && exponent.den == 1 && exponent.num > 0 && exponent.num <= 8 &&
+            power64(base.num, static_cast<std::uint64_t>(exponent.num), whole))
+            return small(whole, 1, out);  // the usual level^2
+        if (!exponent.exact() || exponent.den > kMaxDenominator)
+            return exact_node(id, out);
+        const std::int64_t p = exponent.num;
+        const auto q = static_cast<std::uint64_t>(exponent.den);
+        if (p == 0)
+            return small(1, 1, out);
+        if (magnitude(p) > (std::uint64_t{1} << 40))
+            return exact_node(id, out);
+        const std::uint64_t e = magnitude(p);
+        if (base.exact()) {
+            std::int64_t bn = base.num, bd = base.den;
+            if (bn == 0 || (bn < 0 && q > 1))
+                return exact_node(id, out);  // 0 or refused there
+            if (bd == 1 && (bn == 1 || bn == -1))
+                return small(bn == 1 || e % 2 == 0 ? 1 : -1, 1, out);
+            if (p < 0) {
+                std::swap(bn, bd);
+                if (bd < 0) {
+                    bn = -bn;
+                    bd = -bd;
+                }
+            }
+            if (q == 1)
+                return whole_power(bn, bd, e, out);
+            // A perfect q-th power stays exact.
+            std::int64_t rn, rd;
+            if (perfect_root(bn, q, rn) && perfect_root(bd, q, rd))
+                return whole_power(rn, rd, e, out);
+            // Irrational: the exact side's numbers are those of (n/d)^(e/q)'s
+            // whole part, kept short.
+            if (static_cast<std::uint64_t>(std::max(bit_length64(magnitude(bn)),
+                                                    bit_length64(static_cast<std::uint64_t>(bd)))) *
+                    (e / q + 1) > kMaxFractionBits)
+                return false;
+            budget.spend(20);
+            const double x = static_cast<double>(bn) / static_cast<double>(bd);
+            // x itself rounded up to twice: as an enclosure of two steps.
+            const double lo = (bd == 1 && magnitude(bn) <= static_cast<std::uint64_t>(kExactDoubles))
+                                  ? x
+                                  : step_down(step_down(x));
+            const double hi = lo == x ? x : step_up(step_up(x));
+            return enclose_root_power(lo, hi, static_cast<double>(e) / static_cast<double>(q), out);
+        }
+        // An enclosure for a base.
+        const int bits = base.bits;
+        if (p < 0) {
+            if (base.lower <= 0 && base.upper >= 0)
+                return false;
+            if (!fast::divide(Estimate::whole(1), base, base))
+                return false;
+        }
+        if (q == 1) {
+            if (bits != 0 && static_cast<std::uint64_t>(bits) * e > kMaxFractionBits)
+                return false;
+            double lo, hi;
+            enclose_power(base.lower, base.upper, e, lo, hi);
+            return inexact(lo, hi, bits == 0 ? 0 : bits * static_cast<int>(e), out);
+        }
+        if (bits != 0)
+            return false;  // a long fraction's root: the exact side's
+        if (base.upper < 0)
+            return exact_node(id, out);  // refused there
+        if (base.lower <= 0)
+            return false;
+        budget.spend(20);
+        return enclose_root_power(base.lower, base.upper,
+                                  static_cast<double>(e) / static_cast<double>(q), out);
+    }
+
+    // (n/d)^e, exactly when it fits, else enclosed (whole n only: the exact
+    // side's fraction is then as long as the value is large).
+    bool whole_power(std::int64_t bn, std::int64_t bd, std::uint64_t e, Estimate& out)
+    {
+        std::int64_t pn, pd;
+        if (e <= 64 && power64(bn, e, pn) && power64(bd, e, pd))
+            return small(pn, pd, out);
+        if (bd != 1)
+            return false;
+        const std::uint64_t bits = static_cast<std::uint64_t>(bit_length64(magnitude(bn))) * e;
+        if (bits > kMaxFractionBits)
+            return false;
+        Estimate b;
+        small(bn, 1, b);
+        double lo, hi;
+        enclose_power(b.lower, b.upper, e, lo, hi);
+        return inexact(lo, hi, static_cast<int>(bits) + 1, out);
+    }
+
+    // Refuses, before any term is added, a sum the budget cannot pay for
+    // (as the exact evaluator does).
+    void afford(std::uint64_t terms, const Node& body)
+    {
+        std::uint64_t units;
+        if (__builtin_mul_overflow(terms, static_cast<std::uint64_t>(body.size), &units) ||
+            units > budget.left)
+            budget.spend(budget.left + 1);
+    }
+
+    bool sum(std::uint32_t id, const Node& n, Estimate& out)
+    {
+        Estimate from_v, to_v;
+        if (!eval(child_id(n, 0), from_v) || !eval(child_id(n, 1), to_v))
+            return false;
+        if (!from_v.exact() || !to_v.exact() || from_v.den != 1 || to_v.den != 1 ||
+            magnitude(from_v.num) > (std::uint64_t{1} << 53) ||
+            magnitude(to_v.num) > (std::uint64_t{1} << 53))
+            return exact_node(id, out);  // refused there, or too long to count here
+        const std::int64_t from = from_v.num, to = to_v.num;
+        if (to < from)
+            return small(0, 1, out);
+        const std::uint32_t body_id = child_id(n, 2);
+        const Node& body = f.nodes[body_id];
+        const auto slot = static_cast<std::size_t>(n.slot);
+        Estimate term;
+        if (carry_index[id] < 0) {
+            afford(static_cast<std::uint64_t>(to - from) + 1, body);
+            Estimate total = Estimate::whole(0);
+            for (std::int64_t k = from; k <= to; ++k) {
+                vars[slot] = k;
+                if (!eval(body_id, term) || !fast::add(total, term, total))
+                    return false;
+            }
+            out = total;
+            return true;
+        }
+        auto& entries = carries[static_cast<std::size_t>(carry_index[id])];
+        FastCarry* best = nullptr;
+        for (FastCarry& c : entries) {
+            if (c.used == 0 || c.from != from || c.next > to + 1)
+                continue;
+            if (best == nullptr || c.next > best->next)
+                best = &c;
+        }
+        if (best == nullptr) {
+            best = &entries[0];
+            for (FastCarry& c : entries)
+                if (c.used < best->used)
+                    best = &c;
+            best->from = from;
+            best->next = from;
+            best->total = Estimate::whole(0);
+        }
+        best->used = ++tick;
+        afford(static_cast<std::uint64_t>(to + 1 - best->next), body);
+        // Each term lands in the total only once added, so a row given up
+        // halfway leaves a total that is still right as far as it goes.
+        while (best->next <= to) {
+            vars[slot] = best->next;
+            if (!eval(body_id, term) || !fast::add(best->total, term, best->total))
+                return false;
+            ++best->next;
+        }
+        out = best->total;
+        return true;
+    }
+};
+
+FastEvaluator::FastEvaluator(std::shared_ptr<const Formula> formula, Budget& budget)
+    : state_(std::make_unique<State>(std::move(formula), budget))
+{
+}
+
+FastEvaluator::~FastEvaluator() = default;
+
+bool FastEvaluator::estimate(std::uint64_t level, Estimate& out)
+{
+    State& s = *state_;
+    if (s.give_ups >= kMaxGiveUps || level > (std::uint64_t{1} << 53))
+        return false;
+    s.level = level;
+    try {
+        if (s.eval(s.f.root, out))
+            return true;
+    } catch (Refusal& refusal) {
+        refusal.level = level;  // the budget's own refusal names no row
+        throw;
+    }
+    ++s.give_ups;
+    return false;
+}
+
+}  // namespace xptable::formula
