@@ -516,7 +516,7 @@ const HostileCase kHostile[] = {
     {"billion_terms", "sum(k, 1, 10^9, k)", 1, Why::WorkBudget},
     {"billion_terms_by_level", "sum(k, 1, level * 10^9, k)", 1, Why::WorkBudget},
     {"nested_sums", "sum(i, 1, 10^4, sum(j, 1, 10^4, i*j))", 1, Why::WorkBudget, 1000000},
-    {"denominator_over_1000", "level^(1/1001)", 2, Why::ExponentDenominator},
+    {"denominator_over_10000", "level^(1/10001)", 2, Why::ExponentDenominator},
     {"root_too_long", "(level * 10^60)^(999/1000)", 2, Why::NotDecided},
 };
 
@@ -526,8 +526,8 @@ TEST(FormulaHostile, MessagesNameTheLimit)
 {
     EXPECT_EQ(describe(refusal_at("9^9^9", 4), xptable::Language::English),
               "at level 4 a number would have more than about 4900 digits");
-    EXPECT_EQ(describe(refusal_at("level^(1/1001)", 2), xptable::Language::English),
-              "the fractional exponent at level 2 has a denominator over 1000");
+    EXPECT_EQ(describe(refusal_at("level^(1/10001)", 2), xptable::Language::English),
+              "the fractional exponent at level 2 has a denominator over 10000");
     EXPECT_EQ(describe(refusal_at("sum(k, 1, 10^9, k)", 5), xptable::Language::English),
               "the formula needs too much work for one table (the limit ran out at level 5)");
     EXPECT_EQ(describe(refusal_at("sum(k, 1, 10^9, k)", 5), xptable::Language::Polish),
