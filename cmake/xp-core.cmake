@@ -12,7 +12,8 @@ set(XP_CORE_LAYERS
   "table:formula texts limits"
   "import:texts limits"
   "writers:table texts limits"
-  "advice:writers table limits")
+  "advice:writers table limits"
+  "design:table formula texts limits")
 
 # Big numbers come from Boost.Multiprecision, header-only. Only its folder is
 # put on the include path: the cross builds must not see the host's libc.
