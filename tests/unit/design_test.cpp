@@ -163,7 +163,7 @@ const BadDesign kBadDesigns[] = {
     {"unclosed", "{\"levels\":5", DesignStatus::NotJson,
      "line 1: expected ',' or '}', found the end of the text"},
     {"lone_surrogate", "{\"levels\":5,\"name\":\"\\ud800\"}", DesignStatus::NotJson,
-     "line 1: expected a character, found '\"}'"},
+     "line 1: expected a character, found '\"'"},
     {"deep_nesting", "{\"xp\":[[[[[[[[[[[[0]]]]]]]]]]]]}", DesignStatus::NotJson,
      "line 1: expected a flatter value, found '[[[0]]]]]]]]]]]]'"},
 };

@@ -190,7 +190,8 @@ std::string repeated(const std::string& part, int times)
 const ErrorCase kErrors[] = {
     {"unclosed_bracket", "(level^2", 9, "column 9: expected ')'"},
     {"unknown_name", "lvl", 1, "column 1: unknown name 'lvl'; the names are " + kNames},
-    {"upper_case", "2*Level", 3, "column 3: unknown name 'Level'; the names are " + kNames},
+    {"upper_case", "2*Level", 3,
+     "column 3: unknown name 'Level'; the names are " + kNames + "; did you mean level?"},
     {"unknown_inside_sum", "sum(k, 1, level, j)", 18,
      "column 18: unknown name 'j'; the names are level, k, floor, ceil, round, abs, min, max, "
      "if, sum, and, or, not"},
@@ -198,7 +199,9 @@ const ErrorCase kErrors[] = {
     {"blank", "   ", 4, "column 4: expected a number, a name or '('"},
     {"missing_operand", "level +", 8, "column 8: expected a number, a name or '('"},
     {"two_operands", "level 2", 7, "column 7: expected an operator or the end of the formula"},
-    {"exponent_notation", "1e5", 2, "column 2: expected an operator or the end of the formula"},
+    {"exponent_notation", "1e5", 2,
+     "column 2: expected an operator or the end of the formula; numbers take no e notation, "
+     "write 1*10^5"},
     {"stray_bracket", "level)", 6, "column 6: expected an operator or the end of the formula"},
     {"number_ends_in_point", "2.", 3, "column 3: expected a digit after '.'"},
     {"point_first", ".5", 1, "column 1: expected a number, a name or '('"},

@@ -499,7 +499,9 @@ std::string describe(const DesignResult& r, Language language)
         return fill(XP_PICK(language, kImportZaDuzy), {{"limit", std::to_string(kDesignTextMax >> 20)}});
     case DesignStatus::NotJson:
         what = fill(XP_PICK(language, kImportOczekiwano),
-                    {{"expected", r.field},
+                    {{"expected", r.field == "the end of the text" ? std::string(XP_PICK(language, kImportKoniec))
+                                  : r.field == "a JSON value"     ? std::string(XP_PICK(language, kImportWartoscJson))
+                                                                  : r.field},
                      {"found", r.found.empty() ? std::string(XP_PICK(language, kImportKoniecTekstu))
                                                : "'" + r.found + "'"}});
         break;

@@ -266,8 +266,10 @@ Outcome read_values(Lexer& lexer, ImportResult& result, bool sized, std::uint64_
             result.value = std::move(shown);
             return Outcome::Refused;
         }
-        if (!rows.add(n))
+        if (!rows.add(n)) {
+            at_close = t.is('}');  // taken already: the caller must not look for it
             return Outcome::Refused;
+        }
         if (t.kind == Kind::Failed)
             return Outcome::Failed;
         if (t.is('}'))
