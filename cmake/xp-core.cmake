@@ -13,7 +13,8 @@ set(XP_CORE_LAYERS
   "import:texts limits"
   "writers:table texts limits"
   "advice:writers table limits"
-  "migrate:writers table texts limits")
+  "migrate:writers table texts limits"
+  "design:table formula texts limits")
 
 # Big numbers come from Boost.Multiprecision, header-only. Only its folder is
 # put on the include path: the cross builds must not see the host's libc.

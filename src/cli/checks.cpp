@@ -29,11 +29,27 @@ Error check_name(std::string_view text, xptable::Format format)
     return "--name " + shown(text) + " " + why + "; give a name such as LevelXP";
 }
 
+}  // namespace
+
+bool own_numbers(const Options& o)
+{
+    return chosen_curve(o) == xptable::Curve::Formula && !o.speed && !o.multiplier && !o.first;
+}
+
+namespace {
+
 // The options that make a table's rows, once all are read.
 Error check_shape(const Options& o)
 {
-    if (!o.levels)
-        return std::string("--levels is required; see exptable --help");
+    if (o.levels && o.max_level)
+        return std::string("--levels and --max-level both given; give one: --max-level N is"
+                           " --levels N+1");
+    if (!o.levels && !o.max_level)
+        return std::string("--levels is required (or --max-level, the highest level); see"
+                           " exptable --help");
+    const std::int32_t levels = o.levels ? *o.levels : *o.max_level + 1;
+    const std::string levels_option = o.levels ? "--levels " : "--max-level ";
+    const std::int32_t levels_given = o.levels ? *o.levels : *o.max_level;
     if (o.first || o.last) {
         if (!o.first || !o.last)
             return std::string(o.first ? "--first needs --last B" : "--last needs --first A") +
@@ -44,13 +60,13 @@ Error check_shape(const Options& o)
         if (*o.first >= *o.last)
             return "--last " + std::to_string(*o.last) + " must be above --first " +
                    std::to_string(*o.first) + ": every level needs more than the one before";
-        if (*o.levels < 3)
-            return "--first and --last need --levels 3 or more: with --levels " +
-                   std::to_string(*o.levels) + " there is no level after level 1";
+        if (levels < 3)
+            return "--first and --last need --levels 3 or more (--max-level 2): with " +
+                   levels_option + std::to_string(levels_given) + " there is no level after level 1";
     } else if (o.multiplier && o.target) {
         return std::string("--multiplier and --target both given; give one: --target chooses the"
                            " multiplier");
-    } else if (!o.multiplier && !o.target) {
+    } else if (!o.multiplier && !o.target && !own_numbers(o)) {
         return std::string("--multiplier is required (or --target, to choose it, or --first and"
                            " --last); see exptable --help");
     }
@@ -153,14 +169,20 @@ Error check_migration(const Options& o)
 Error check_combination(const Options& o)
 {
     if (o.array && !o.from)
-        return std::string("--array picks one array of the --from file; give --from FILE too");
+        return std::string(o.compare ? "--array picks one array of the --from file; for the"
+                                       " --compare file give --compare-array NAME"
+                                     : "--array picks one array of the --from file; give --from"
+                                       " FILE too");
+    if (o.compare_array && !o.compare)
+        return std::string("--compare-array picks one array of the --compare file; give"
+                           " --compare FILE too");
     if (Error e = check_migration(o))
         return e;
     if (o.compare && !o.plot)
         return std::string("--compare draws a second table on the plot; give --plot FILE.svg too");
     if (o.from) {
         // The rows come from the file: nothing may shape them.
-        for (const char* option : {"--speed", "--levels", "--multiplier", "--target", "--curve",
+        for (const char* option : {"--speed", "--levels", "--max-level", "--multiplier", "--target", "--curve",
                                    "--exponent", "--growth", "--formula", "--round", "--first",
                                    "--last"})
             if (given(find_option(option)->kind, o))
@@ -174,9 +196,11 @@ Error check_combination(const Options& o)
         if (Error e = check_name(*o.name, format))
             return e;
     }
-    if (o.semicolon && !xptable::uses_name(format))
+    // JSON keeps it as part of the design.
+    if (o.semicolon && format == xptable::Format::Csv)
         return "--semicolon is only for the Pawn array (--format pawn; the include always has"
-               " it), not --format " + std::string(xptable::format_name(format));
+               " it, and a design saved with --format json keeps it), not --format " +
+               std::string(xptable::format_name(format));
     if (o.output && o.plot && *o.output != "-" && same_file(*o.output, *o.plot)) {
         if (*o.output == *o.plot)
             return "--output and --plot name the same file " + shown(*o.plot) + "; give two names";

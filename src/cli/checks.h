@@ -9,6 +9,10 @@
 
 namespace exptable {
 
+// A formula given neither a speed nor a multiplier (nor ends): its own
+// numbers are the table, at factor 1 and multiplier 1 (or --target's).
+bool own_numbers(const Options& o);
+
 // Why the options cannot go together, or none.
 Error check_combination(const Options& o);
 

@@ -13,6 +13,30 @@
 #include <utility>
 
 namespace exptable {
+namespace {
+
+// A file's name for the picture's legend: control characters and bytes that
+// are not UTF-8 become '?', so the SVG stays well-formed.
+std::string legend_name(std::string_view name)
+{
+    std::string out;
+    for (std::size_t k = 0; k < name.size();) {
+        const auto c = static_cast<unsigned char>(name[k]);
+        std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        bool good = n != 0 && k + n <= name.size() && c >= 0x20 && c != 0x7f && c != 0xc0 &&
+                    c != 0xc1 && c < 0xf5;
+        for (std::size_t j = 1; good && j < n; ++j)
+            good = (static_cast<unsigned char>(name[k + j]) & 0xc0) == 0x80;
+        if (good)
+            out.append(name.substr(k, n));
+        else
+            out += '?';
+        k += good ? n : 1;
+    }
+    return out;
+}
+
+}  // namespace
 
 int read_table_file(const std::string& path, const std::string& array, const char* option,
                     TableFile& file)
@@ -46,7 +70,7 @@ int read_table_file(const std::string& path, const std::string& array, const cha
 int write_outputs(const Options& o, const xptable::TableRequest& request, const std::string& name)
 {
     // --plot alone asks for the picture only.
-    const bool table_wanted = !o.plot || o.output || o.format || o.name || o.semicolon;
+    const bool table_wanted = !o.plot_alone;
     const bool to_file = o.output && *o.output != "-";
 
     // The earnings are checked whatever the form (build_text does, and the
@@ -64,12 +88,18 @@ int write_outputs(const Options& o, const xptable::TableRequest& request, const 
         std::optional<xptable::TableRequest> compared;
         xptable::PlotOptions options;
         bool compare_failed = false;
+        std::string compare_name;
         if (o.compare) {
             TableFile file;
-            if (const int status = read_table_file(*o.compare, "", "--compare", file))
+            if (const int status = read_table_file(*o.compare, o.compare_array.value_or(""),
+                                                   "--compare", file))
                 return status;
+            compare_name = *o.compare == "-" ? "standard input" : legend_name(*o.compare);
+            if (!file.name.empty())
+                compare_name += " (" + file.name + ")";
             compared = compared_request(std::move(file.rows), request);
             options.compare = &*compared;
+            options.compare_name = compare_name;
             options.compare_failed = &compare_failed;
         }
         const xptable::TableResult r = xptable::build_plot(request, picture, options);
@@ -94,6 +124,10 @@ int write_outputs(const Options& o, const xptable::TableRequest& request, const 
     if (!(w = commit_file(table_file)).ok || !(w = commit_file(plot_file)).ok)
         return give_up(w);
     warn_if_empty(o, request);
+    if (o.earn_given && table_wanted && !o.plot && !xptable::shows_hours(format))
+        say("--earn: --format " + std::string(xptable::format_name(format)) +
+            " has no hours of play (json, csv and --plot show them); the table is written"
+            " without them");
     return kWritten;
 }
 

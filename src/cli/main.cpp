@@ -1,6 +1,7 @@
 // exptable: the window program's experience table, from the command line.
 #include "arguments.h"
 #include "checks.h"
+#include "design_file.h"
 #include "files.h"
 #include "messages.h"
 #include "migration.h"
@@ -26,10 +27,18 @@ int run(const std::vector<std::string>& args)
     Options o;
     if (const std::optional<int> done = parse(args, o))
         return *done;
+    o.plot_alone = o.plot && !o.output && !o.format && !o.name && !o.semicolon;
+    o.earn_given = o.earn != nullptr;
+    if (o.design) {
+        if (const int status = apply_design(o))
+            return status;
+    }
     if (const Error error = check_combination(o)) {
         say(*error);
         return kUsage;
     }
+    if (o.max_level)
+        o.levels = *o.max_level + 1;
 
     TableFile from;
     if (o.from) {

@@ -2,6 +2,7 @@
 
 #include "request.h"
 #include "table/exp_table.h"
+#include "table/hours.h"
 #include "writers/formats.h"
 #include "writers/target.h"
 #include "advice/advice.h"
@@ -92,6 +93,11 @@ int report_refusal(const xptable::TableRequest& request, const xptable::Advice& 
         break;
     case RowRefusal::Formula: say("--formula: " + words); break;
     case RowRefusal::EarnNotPositive:
+        say("--earn: " + words +
+            (why.level == 0 && why.value == "0" && request.earn
+                 ? xptable::earn_at_level_0_hint(request.earn->text, xptable::Language::English)
+                 : std::string()));
+        break;
     case RowRefusal::Earn:
     case RowRefusal::TooManyHours: say("--earn: " + words); break;
     default: say("cannot build this table at level " + level); break;

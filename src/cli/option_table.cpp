@@ -31,16 +31,29 @@ std::vector<std::string_view> format_words()
 }
 
 const OptionEntry kOptions[] = {
+    {"--design", 0, Role::Optional,
+     file_name(&Options::design),
+     "FILE", "a design file, as --format json writes it",
+     "make the table of a design saved with\n"
+     "--format json; options given with it replace\n"
+     "its fields (--design d.json --levels 120)"},
     {"--speed", 0, Role::Optional,
      word(&Options::speed, xptable::speed_names, "a speed", kAnyCase),
      "", "",
      "how quickly the points grow: factor F is 1,\n"
      "3 or 5; in any letter case (FAST, Normal);\n"
-     "normal when left out"},
+     "normal when left out (fast for a formula\n"
+     "given no multiplier: its own numbers)"},
     {"--levels", 0, Role::Required,
      whole(&Options::levels, 0, xptable::kFieldMax),
      "N", "a whole number from 0 to 2147483647",
      "number of levels, 0 to 2147483647 (digits only)"},
+    {"--max-level", 0, Role::OrPrevious,
+     whole(&Options::max_level, 0, static_cast<std::int64_t>(xptable::kFieldMax) - 1),
+     "N", "a whole number from 0 to 2147483646",
+     "instead of --levels: the highest level a\n"
+     "player reaches; the table has levels 0 to N\n"
+     "(--levels N+1), and --last is level N's"},
     {"--multiplier", 0, Role::OneOf,
      whole(&Options::multiplier, 0, xptable::kFieldMax),
      "M", "a whole number from 0 to 2147483647",
@@ -80,15 +93,15 @@ const OptionEntry kOptions[] = {
      "  formula    MF * EXPR at level = i, rounded\n"
      "             half up (needs --formula)"},
     {"--exponent", 0, Role::Optional,
-     tenths(&Options::exponent, xptable::kExponentMin, xptable::kExponentMax),
+     decimal(&Options::exponent, xptable::kExponentMin, xptable::kExponentMax),
      "P", "a number from 1.0 to 4.0",
-     "power's exponent, 1.0 to 4.0, at most one\n"
-     "digit after the point"},
+     "power's exponent, 1.0 to 4.0, at most two\n"
+     "digits after the point (2.35)"},
     {"--growth", 0, Role::Optional,
-     tenths(&Options::growth, xptable::kGrowthMin, xptable::kGrowthMax),
+     decimal(&Options::growth, xptable::kGrowthMin, xptable::kGrowthMax),
      "G", "a percentage from 1.0 to 100.0",
      "exponential's growth in percent, 1.0 to\n"
-     "100.0, at most one digit after the point"},
+     "100.0, at most two digits after the point"},
     {"--formula", 0, Role::Optional,
      formula(&Options::formula_text, &Options::formula),
      "EXPR", "a formula in level, such as 'level^2.5'",
@@ -162,6 +175,11 @@ const OptionEntry kOptions[] = {
      "FILE", "a table file, as --from reads it",
      "with --plot: draw this table too (read as\n"
      "--from reads it), dashed, to compare"},
+    {"--compare-array", 0, Role::Optional,
+     anything(&Options::compare_array),
+     "NAME", "the name of one array in the --compare file",
+     "which array of the --compare file, when it\n"
+     "has several"},
     {"--migrate-from", 0, Role::Optional,
      file_name(&Options::migrate_from),
      "OLD", "a table file, as --from reads it",
@@ -251,6 +269,7 @@ std::string usage_line()
 {
     std::string line = "exptable";
     bool in_one_of = false;
+    std::size_t required_at = 0;  // where the last required word starts
     for (const OptionEntry& entry : kOptions) {
         std::string word(entry.name);
         if (takes_value(entry))
@@ -260,7 +279,14 @@ std::string usage_line()
             in_one_of = false;
         }
         switch (entry.role) {
-        case Role::Required: line += " " + word; break;
+        case Role::Required:
+            required_at = line.size() + 1;
+            line += " " + word;
+            break;
+        case Role::OrPrevious:
+            line.insert(required_at, "(");
+            line += " | " + word + ")";
+            break;
         case Role::OneOf:
             line += (in_one_of ? " | " : " (") + word;
             in_one_of = true;
@@ -317,7 +343,8 @@ std::string help_text()
         "  exptable --speed fast --levels 80 --multiplier 100 --curve exponential --growth 10\n"
         "  exptable --speed normal --levels 100 --target 5000000 --round 3 --format json\n"
         "  exptable --speed slow --levels 500 --multiplier 3 --plot curve.svg\n"
-
+        "  exptable --max-level 50 --curve formula --formula '100*level^1.5' --format json -o d.json\n"
+        "  exptable --design d.json --max-level 60\n"
         "\n"
         "Exit status: 0 table written; 1 the table breaks the limit, is too large,\n"
         "or no multiplier meets --target; 2 bad usage, a bad value or the output\n"

@@ -15,6 +15,7 @@ enum class Role {
     Required,      // --levels
     OneOf,         // --multiplier or --target or --first...
     WithPrevious,  // --last: goes with the option before it
+    OrPrevious,    // --max-level: in place of the option before it
     Optional,
     Info,          // --help, --version: not in the usage line
 };

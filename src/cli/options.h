@@ -19,12 +19,13 @@ struct Options {
     std::optional<std::string> curve;
     std::optional<std::string> format;
     std::optional<std::int32_t> levels;
+    std::optional<std::int32_t> max_level;  // the designer's count: levels - 1
     std::optional<std::int32_t> multiplier;
     std::optional<std::int32_t> target;
     std::optional<std::int32_t> first;
     std::optional<std::int32_t> last;
-    std::optional<std::int32_t> exponent;  // tenths
-    std::optional<std::int32_t> growth;    // tenths of a percent
+    std::optional<std::int32_t> exponent;  // hundredths
+    std::optional<std::int32_t> growth;    // hundredths of a percent
     std::optional<std::int32_t> round;
     // A formula's text as given, and as read.
     std::optional<std::string> formula_text;
@@ -33,6 +34,9 @@ struct Options {
     std::shared_ptr<const xptable::formula::Formula> earn;
     std::optional<std::string> name;
     bool semicolon = false;
+    bool semicolon_from_design = false;  // the --design file's, where the form has one
+    bool plot_alone = false;  // --plot given without any option about the table's text
+    bool earn_given = false;  // --earn on the command line, not from a --design file
     std::optional<std::string> output;  // "-": standard output
     std::optional<std::string> plot;
     std::optional<std::string> from;  // "-": standard input
@@ -45,6 +49,8 @@ struct Options {
     std::optional<std::string> sql_dialect;
     std::optional<std::string> sql_table;
     std::optional<std::string> sql_column;
+    std::optional<std::string> compare_array;
+    std::optional<std::string> design;  // a design file, as --format json writes it
     bool help = false;
     bool version = false;
 };

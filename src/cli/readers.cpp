@@ -25,7 +25,7 @@ bool negative(std::string_view text, bool decimal)
 {
     if (text.size() < 2 || text[0] != '-')
         return false;
-    const xptable::FieldNumber n = decimal ? xptable::read_tenths(text.substr(1), xptable::kFieldMax)
+    const xptable::FieldNumber n = decimal ? xptable::read_hundredths(text.substr(1), xptable::kFieldMax)
                                            : xptable::read_field_number(text.substr(1));
     return n.status == xptable::FieldStatus::TooLarge ||
            (n.status == xptable::FieldStatus::Ok && n.value > 0);
@@ -58,14 +58,14 @@ Error read_number(std::string_view option, std::string_view text, std::int64_t l
     return std::string(option) + ": unreadable value";
 }
 
-// A decimal with at most one digit after the point, within [low, high] tenths.
+// A decimal with at most two digits after the point, within [low, high] hundredths.
 Error read_decimal(std::string_view option, std::string_view text, std::int32_t low,
                    std::int32_t high, std::optional<std::int32_t>& into)
 {
-    const std::string range = "give a number from " + xptable::tenths_text(low) + " to " +
-                              xptable::tenths_text(high) +
-                              " with at most one digit after the point";
-    const xptable::FieldNumber n = xptable::read_tenths(text, high);
+    const std::string range = "give a number from " + xptable::decimal_text(low) + " to " +
+                              xptable::decimal_text(high) +
+                              " with at most two digits after the point";
+    const xptable::FieldNumber n = xptable::read_hundredths(text, high);
     switch (n.status) {
     case xptable::FieldStatus::Ok:
         if (n.value < low)
@@ -121,7 +121,7 @@ Error read_only(const Kind& kind, std::string_view option, std::string_view valu
     switch (kind.type) {
     case Kind::Flag: o.*kind.flag = true; return std::nullopt;
     case Kind::Whole: return read_number(option, value, kind.low, kind.high, o.*kind.number);
-    case Kind::Tenths:
+    case Kind::Decimal:
         return read_decimal(option, value, static_cast<std::int32_t>(kind.low),
                             static_cast<std::int32_t>(kind.high), o.*kind.number);
     case Kind::Word: return read_word(kind, option, value, o.*kind.text);
@@ -146,7 +146,7 @@ bool given(const Kind& kind, const Options& o)
     switch (kind.type) {
     case Kind::Flag: return o.*kind.flag;
     case Kind::Whole:
-    case Kind::Tenths: return (o.*kind.number).has_value();
+    case Kind::Decimal: return (o.*kind.number).has_value();
     case Kind::Word:
     case Kind::FileName:
     case Kind::Anything:

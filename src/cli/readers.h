@@ -28,7 +28,7 @@ struct Kind {
     enum Type {
         Flag,      // no value: sets `flag`
         Whole,     // digits only, in [low, high], into `number`
-        Tenths,    // at most one digit after the point, in [low, high] tenths, into `number`
+        Decimal,   // at most two digits after the point, in [low, high] hundredths, into `number`
         Word,      // one of `names` (any letter case when `any_case`), into `text`
         FileName,  // not empty, into `text`
         Anything,  // as given, even empty, into `text`
@@ -64,9 +64,9 @@ constexpr Kind whole(NumberMember member, std::int64_t low, std::int64_t high)
     return k;
 }
 
-constexpr Kind tenths(NumberMember member, std::int32_t low, std::int32_t high)
+constexpr Kind decimal(NumberMember member, std::int32_t low, std::int32_t high)
 {
-    Kind k{Kind::Tenths};
+    Kind k{Kind::Decimal};
     k.number = member;
     k.low = low;
     k.high = high;

@@ -1,5 +1,7 @@
 #include "request.h"
 
+#include "checks.h"
+
 #include <memory>
 #include <utility>
 
@@ -51,6 +53,8 @@ xptable::TableRequest make_request(const Options& o, std::vector<std::uint32_t>*
         source = xptable::Between{.shape = shape_of(o),
                                   .first = static_cast<std::uint32_t>(*o.first),
                                   .last = static_cast<std::uint32_t>(*o.last)};
+    else if (own_numbers(o))
+        source = xptable::Scaled{.shape = shape_of(o), .speed = xptable::kFast, .multiplier = 1};
     else
         source = xptable::Scaled{
             .shape = shape_of(o),
@@ -60,7 +64,7 @@ xptable::TableRequest make_request(const Options& o, std::vector<std::uint32_t>*
             .levels = *o.levels,
             .round = o.round.value_or(0),
             .earn = earn_of(o),
-            .semicolon = o.semicolon};
+            .semicolon = o.semicolon || o.semicolon_from_design};
 }
 
 xptable::TableRequest compared_request(std::vector<std::uint32_t> rows,

@@ -144,12 +144,12 @@ val whole_range(const char* message, const char* field, std::int64_t min, std::i
     return o.done();
 }
 
-// The same for a one-decimal field, its range in tenths.
+// The same for a decimal field, its range in hundredths.
 val decimal_range(const char* message, const char* field, int min, int max)
 {
     Outcome o;
     o.message(message).field(field).detail(KEY(kSzczegolDziesietna));
-    o.param("min", xptable::tenths_text(min)).param("max", xptable::tenths_text(max));
+    o.param("min", xptable::decimal_text(min)).param("max", xptable::decimal_text(max));
     return o.done();
 }
 
@@ -159,10 +159,10 @@ std::string field(const val& fields, const char* name)
     return v.isString() ? v.as<std::string>() : std::string();
 }
 
-// A decimal field in tenths within [min, max]; 0 when it is not.
+// A decimal field in hundredths within [min, max]; 0 when it is not.
 int read_decimal(const std::string& text, int min, int max)
 {
-    const xptable::FieldNumber n = xptable::read_tenths(text, max);
+    const xptable::FieldNumber n = xptable::read_hundredths(text, max);
     return n.status == xptable::FieldStatus::Ok && n.value >= min ? n.value : 0;
 }
 

@@ -80,9 +80,9 @@ void BM_CurvePerRow(benchmark::State& state)
         {"quadratic", shaped(kRows, 1, shape::Quadratic{})},
         // Four digits keep these rows as they are, and still walk them in order.
         {"linear round 4", shaped(kRows, 1, shape::Linear{}, 4)},
-        {"power 1.1", shaped(kRows, 1, shape::Power{11})},
-        {"power 2.5", shaped(kRows, 1, shape::Power{25})},
-        {"exponential 1.0%", shaped(kRows, 1, shape::Exponential{10})},
+        {"power 1.1", shaped(kRows, 1, shape::Power{110})},
+        {"power 2.5", shaped(kRows, 1, shape::Power{250})},
+        {"exponential 1.0%", shaped(kRows, 1, shape::Exponential{100})},
     };
     const Shape& shape = kShapes[state.range(0)];
     state.SetLabel(shape.label);
@@ -96,9 +96,9 @@ void BM_CurveSlowestTable(benchmark::State& state)
 {
     static const xptable::TableRequest kSlowest[] = {
         shaped(3998826, 1, shape::Linear{}),
-        shaped(3998826, 1, shape::Power{10}),
-        shaped(3900000, 1, shape::Power{11}),
-        shaped(1600, 1, shape::Exponential{10}),
+        shaped(3998826, 1, shape::Power{100}),
+        shaped(3900000, 1, shape::Power{110}),
+        shaped(1600, 1, shape::Exponential{100}),
     };
     const xptable::TableRequest& r = kSlowest[state.range(0)];
     const xptable::Curve curve = xptable::curve_of(*xptable::shape_of(r));
@@ -110,7 +110,7 @@ BENCHMARK(BM_CurveSlowestTable)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)
 // Choosing the multiplier for a target, beside building that table once.
 void BM_CurveTarget(benchmark::State& state)
 {
-    const xptable::TableRequest r = shaped(1000, 1, shape::Power{25}, 3);
+    const xptable::TableRequest r = shaped(1000, 1, shape::Power{250}, 3);
     for (auto _ : state) {
         const xptable::TargetResult t = xptable::multiplier_for_target(r, 500000000);
         benchmark::DoNotOptimize(t.multiplier);
@@ -120,7 +120,7 @@ BENCHMARK(BM_CurveTarget)->Unit(benchmark::kMicrosecond);
 
 void BM_CurveTargetsTable(benchmark::State& state)
 {
-    build(state, shaped(1000, 1, shape::Power{25}, 3));
+    build(state, shaped(1000, 1, shape::Power{250}, 3));
 }
 BENCHMARK(BM_CurveTargetsTable)->Unit(benchmark::kMicrosecond);
 

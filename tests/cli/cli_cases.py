@@ -51,11 +51,15 @@ SLOW_4_X7 = b"new LevelXP[5] = {\n0,35,140,315,1073741824}"
 NORMAL_10_X100_JSON = (b'{"speed":"normal","levels":10,"multiplier":100,"curve":"quadratic",'
                        b'"limit":1073741824,'
                        b'"xp":[0,300,1200,2700,4800,7500,10800,14700,19200,24300,1073741824]}\n')
+# The same table as a design file, as --format json writes it.
+FAST_3_X10_DESIGN = (b'{"speed":"fast","levels":3,"multiplier":10,"curve":"quadratic",'
+                     b'"limit":1073741824,"xp":[0,10,40,1073741824]}\n')
 # Levels only: the closing entry is no level for a spreadsheet to chart.
 SLOW_4_X7_CSV = b"level,xp\r\n0,0\r\n1,35\r\n2,140\r\n3,315\r\n"
 FAST_3_X10_INC_XP = re.compile(
     rb"^// Xp: experience per level, speed fast, levels 3, multiplier 10; "
     rb"made by exptable \d+\.\d+\.\d+\n"
+    rb"// Made again with: exptable --speed fast --levels 3 --multiplier 10 --format inc --name Xp\n"
     rb"#if defined _exptable_Xp\n\t#endinput\n#endif\n#define _exptable_Xp\n\n"
     rb"#define Xp_LEVELS 3\n#define Xp_MAX_LEVEL 2\n\nstock const Xp\[4\] = \{\n0,10,40,1073741824\};\n"
     rb"\n// Xp_LevelFor: .*\nstock Xp_LevelFor\(Xp_points\)\n\{\n.*"
@@ -122,13 +126,14 @@ CASES = [
        stderr=ALL_ZERO),
 
     dict(name="help", args=["--help"], status=0,
-         stdout=re.compile(rb"^Usage: exptable \[--speed fast\|normal\|slow\] --levels N "
+         stdout=re.compile(rb"^Usage: exptable \[--design FILE\] \[--speed fast\|normal\|slow\] "
+                           rb"\(--levels N \| --max-level N\) "
                            rb"\(--multiplier M \| --target T \| --first A --last B\) "
                            rb"\[--curve quadratic\|linear\|power\|exponential\|formula\] \[--exponent P\] "
                            rb"\[--growth G\] \[--formula EXPR\] \[--round D\] \[--earn EXPR\] "
                            rb"\[--from FILE\] \[--array NAME\] \[--format pawn\|inc\|json\|csv\|sql\] "
                            rb"\[--name NAME\] \[--semicolon\] \[--output FILE\] "
-                           rb"\[--plot FILE\.svg\] \[--compare FILE\] \[--migrate-from OLD\] "
+                           rb"\[--plot FILE\.svg\] \[--compare FILE\] \[--compare-array NAME\] \[--migrate-from OLD\] "
                            rb"\[--migrate-array NAME\] \[--migrate-points FILE\] "
                            rb"\[--sql-dialect sqlite\|mysql\] \[--sql-table TABLE\] "
                            rb"\[--sql-column COLUMN\]\r?\n"
@@ -146,7 +151,8 @@ CASES = [
     usage("no_arguments", [], r"no options given: --levels and --multiplier \(or --target\) are "
           r"required; see exptable --help$"),
     usage("missing_levels", ["--speed", "fast", "--multiplier", "10"],
-          r"^exptable: --levels is required; see exptable --help$"),
+          r"^exptable: --levels is required \(or --max-level, the highest level\); see exptable "
+          r"--help$"),
     usage("missing_multiplier", ["--speed", "fast", "--levels", "3"],
           r"^exptable: --multiplier is required \(or --target, to choose it, or --first and "
           r"--last\); see exptable --help$"),
@@ -166,7 +172,7 @@ CASES = [
           ("capitals", "--LEVELS", "--levels"),
       ]],
     usage("unknown_option_far_from_any", run("fast", "3", "10", "--colour", "red"),
-          r"unknown option '--colour'; the options are --speed, .* and --version$"),
+          r"unknown option '--colour'; the options are --design, --speed, .* and --version$"),
     usage("single_dash_option", ["-x"], r"unknown option '-x'; the options are"),
     *[usage(f"unknown_value_{name}", ["--levels", "3", "--multiplier", "10", *args],
             rf"{option} '{typed}' is not a {what}; did you mean {meant}\?$")
@@ -408,6 +414,14 @@ CURVE_CASES = [
        curve("fast", 5000, 3, *POWER, "1.1")),
     ok("power_4_largest_exponent", run("fast", "181", "1", *POWER, "4.0"),
        curve("fast", 181, 1, *POWER, "4.0")),
+    # Two decimals: the exponent that fits a designer's ends, and a growth.
+    ok("power_two_decimals", run("fast", "300", "3", *POWER, "2.35"),
+       curve("fast", 300, 3, *POWER, "2.35")),
+    ok("power_two_decimals_json", run("fast", "3", "10", *POWER, "2.35", "--format", "json"),
+       b'{"speed":"fast","levels":3,"multiplier":10,"curve":"power","exponent":2.35,'
+       b'"limit":1073741824,"xp":[0,10,51,1073741824]}\n'),
+    ok("exponential_two_decimals", run("slow", "100", "2", *EXPONENTIAL, "10.25"),
+       curve("slow", 100, 2, *EXPONENTIAL, "10.25")),
     ok("power_3_7_rounded", run("normal", "70", "11", *POWER, "3.7", "--round", "2"),
        curve("normal", 70, 11, *POWER, "3.7", "--round", "2")),
     # 50 % growth: exact halves, which go up.
@@ -501,10 +515,12 @@ CURVE_CASES = [
     usage("growth_with_power", run("fast", "3", "1", *POWER, "2", "--growth", "5"),
           r"--growth applies only to --curve exponential"),
     usage("exponent_below_range", run("fast", "3", "1", *POWER, "0.9"),
-          r"--exponent '0\.9' is too small; give a number from 1\.0 to 4\.0 with at most one digit"),
+          r"--exponent '0\.9' is too small; give a number from 1\.0 to 4\.0 with at most two digits"),
     usage("exponent_above_range", run("fast", "3", "1", *POWER, "4.1"), r"--exponent '4\.1' is too large"),
-    usage("exponent_two_decimals", run("fast", "3", "1", *POWER, "2.55"),
-          r"--exponent '2\.55' is not such a number"),
+    usage("exponent_three_decimals", run("fast", "3", "1", *POWER, "2.555"),
+          r"--exponent '2\.555' is not such a number"),
+    usage("exponent_just_above_range", run("fast", "3", "1", *POWER, "4.01"),
+          r"--exponent '4\.01' is too large"),
     usage("exponent_comma", run("fast", "3", "1", *POWER, "2,5"), r"--exponent '2,5' is not such a number"),
     usage("exponent_bare_point", run("fast", "3", "1", *POWER, "2."), r"--exponent '2\.' is not such"),
     usage("growth_above_range", run("fast", "3", "1", *EXPONENTIAL, "100.1"),
@@ -542,10 +558,12 @@ SEMICOLON_CASES = [
     # Asks for the table: with --plot both are written.
     ok("semicolon_with_plot", run("fast", "3", "10", "--semicolon", "--plot", "c.svg"),
        FAST_3_X10 + b";", files={"c.svg": FAST_3_X10_SVG}),
-    *[usage(f"semicolon_refused_for_{form}", run("fast", "3", "10", "--format", form, "--semicolon"),
-            rf"--semicolon is only for the Pawn array \(--format pawn; the include always has it\), "
-            rf"not --format {form}$")
-      for form in ("json", "csv")],
+    usage("semicolon_refused_for_csv", run("fast", "3", "10", "--format", "csv", "--semicolon"),
+          r"--semicolon is only for the Pawn array \(--format pawn; the include always has it, and "
+          r"a design saved with --format json keeps it\), not --format csv$"),
+    # A design saved as JSON keeps it, to make the same array again.
+    ok("semicolon_kept_in_a_design", run("fast", "3", "10", "--format", "json", "--semicolon"),
+       FAST_3_X10_DESIGN.replace(b',"limit"', b',"semicolon":true,"limit"')),
 ]
 
 # Tables written with a word on standard error: nothing to look up in them.
@@ -870,9 +888,133 @@ MIGRATE_CASES = [
           r"only one at a time"),
 ]
 
+# Two arrays in one file, for picking one by name.
+TWO_ARRAYS = b"new gLevelXP[] = {0, 100, 250, 450, 700, 1000};\nnew gOther[] = {0, 7, 9};\n"
+# A design with every kind of input, as exptable writes it.
+FULL_DESIGN = (b'{"first":5,"levels":4,"last":500,"curve":"power","exponent":2.35,"round":2,'
+               b'"name":"Xp","semicolon":true,"limit":1073741824,"xp":[0,5,170,500,1073741824],'
+               b'"earn":"600*(level+1)","hours":[0.00,0.01,0.14,0.18],'
+               b'"total_hours":[0.00,0.01,0.15,0.33]}\n')
+
+
+def design_file(text):
+    return {"d.json": text}
+
+
+# The designer's loop: a design kept in a file and made again with changes,
+# the formula's own numbers, the highest level as the count, and no dead ends.
+LOOP_CASES = [
+    # A formula given neither a speed nor a multiplier is its own numbers.
+    ok("formula_own_numbers", ["--levels", "10", "--curve", "formula", "--formula", "100*level^1.5"],
+       curve("fast", 10, 100, *POWER, "1.5")),
+    ok("formula_own_numbers_json",
+       ["--levels", "3", "--curve", "formula", "--formula", "100*level", "--format", "json"],
+       b'{"speed":"fast","levels":3,"multiplier":1,"curve":"formula","formula":"100*level",'
+       b'"limit":1073741824,"xp":[0,100,200,1073741824]}\n'),
+    # Given explicitly, the speed and multiplier apply as ever.
+    ok("formula_speed_given_applies", ["--levels", "3", "--speed", "normal", "--multiplier", "1",
+                                       "--curve", "formula", "--formula", "100*level"],
+       reference.pawn([0, 300, 600, 0])),
+    usage("formula_speed_without_multiplier",
+          ["--levels", "3", "--speed", "slow", "--curve", "formula", "--formula", "level"],
+          r"--multiplier is required"),
+    # --max-level N is --levels N+1; with ends, --last is level N's.
+    ok("max_level_is_levels_plus_one", ["--max-level", "9", "--multiplier", "100"], NORMAL_10_X100),
+    ok("max_level_with_ends", ["--max-level", "49", "--first", "100", "--last", "1000000"],
+       ends_table(50, 100, 1000000, lambda i: Fraction(i * i))),
+    usage("max_level_and_levels", ["--max-level", "9", "--levels", "10", "--multiplier", "1"],
+          r"--levels and --max-level both given; give one: --max-level N is --levels N\+1"),
+    usage("max_level_with_from", ["--from", "-", "--max-level", "3"],
+          r"--max-level does not go with --from", stdin=b"new X[] = {0, 1};"),
+    usage("max_level_too_large", ["--max-level", "2147483647", "--multiplier", "0"],
+          r"--max-level '2147483647' is too large; give a whole number from 0 to 2147483646"),
+    usage("ends_max_level_too_low", ["--max-level", "1", "--first", "5", "--last", "50"],
+          r"need --levels 3 or more \(--max-level 2\): with --max-level 1 there is"),
+    # A design file: the same table again, options replacing its fields.
+    ok("design_makes_the_table", ["--design", "d.json"], FAST_3_X10,
+       before=design_file(FAST_3_X10_DESIGN)),
+    ok("design_saved_again_is_the_same_file", ["--design", "d.json", "--format", "json"],
+       FULL_DESIGN, before=design_file(FULL_DESIGN)),
+    ok("design_full_as_pawn", ["--design", "d.json"],
+       b"new Xp[5] = {\n0,5,170,500,1073741824};", before=design_file(FULL_DESIGN)),
+    ok("design_levels_replaced", ["--design", "d.json", "--levels", "21", "--multiplier", "1"],
+       FAST_21_X1, before=design_file(FAST_3_X10_DESIGN)),
+    ok("design_ends_replace_the_multiplier",
+       ["--design", "d.json", "--first", "5", "--last", "500", "--format", "json"],
+       b'{"first":5,"levels":3,"last":500,"curve":"quadratic","limit":1073741824,'
+       b'"xp":[0,5,500,1073741824]}\n', before=design_file(FAST_3_X10_DESIGN)),
+    ok("design_another_curve_drops_the_exponent",
+       ["--design", "d.json", "--curve", "linear", "--name", "LevelXP", "--max-level", "2"],
+       b"new LevelXP[4] = {\n0,5,500,1073741824};", before=design_file(FULL_DESIGN)),
+    ok("design_from_standard_input", ["--design", "-"], FAST_3_X10, stdin=FAST_3_X10_DESIGN),
+    usage("design_unknown_field", ["--design", "d.json"],
+          r"^exptable: --design 'd\.json': line 1: unknown field \"levles\"; the fields are speed, ",
+          before=design_file(b'{"levles":3}')),
+    usage("design_wrong_type", ["--design", "d.json"],
+          r"^exptable: --design 'd\.json': line 2: \"levels\" must be a whole number from 0 to "
+          r"2147483647$", before=design_file(b'{"speed":"fast",\n"levels":"3","multiplier":1}')),
+    usage("design_of_an_imported_table", ["--design", "d.json"], r"not a design; read it with --from",
+          before=design_file(b'{"levels":2,"curve":"imported","limit":1073741824,"xp":[0,5,1073741824]}')),
+    usage("design_not_json", ["--design", "d.json"], r"is one JSON object",
+          before=design_file(b"new X[] = {0, 1};")),
+    usage("design_with_from", ["--design", "d.json", "--from", "d.json"],
+          r"--design does not go with --from", before=design_file(FAST_3_X10_DESIGN)),
+    usage("design_missing_file", ["--design", "nothere.json"],
+          r"^exptable: --design: cannot read 'nothere\.json'"),
+    usage("design_bad_name_checked", ["--design", "d.json"], r"--name 'new' .*Pawn keeps",
+          before=design_file(b'{"levels":3,"multiplier":1,"name":"new"}')),
+    # The include names the command line that makes it again.
+    ok("include_names_its_command_line",
+       ["--levels", "10", "--curve", "formula", "--formula", "100*level^1.5", "--format", "inc"],
+       re.compile(rb"\n// Made again with: exptable --speed fast --levels 10 --multiplier 1 "
+                  rb"--curve formula --formula '100\*level\^1\.5' --format inc\n#if defined ")),
+    # --compare picks one of several arrays, and the legend names it.
+    ok("compare_array_named",
+       ends(6, 50, 2000, "--plot", "p.svg", "--compare", "gm.pwn", "--compare-array", "gOther"), b"",
+       before={"gm.pwn": TWO_ARRAYS},
+       files={"p.svg": re.compile(rb"gm\.pwn \(gOther\): 3 levels, imported table")}),
+    usage("compare_of_two_arrays_unpicked", ends(6, 50, 2000, "--plot", "p.svg", "--compare", "gm.pwn"),
+          r"^exptable: --compare: there are several arrays: gLevelXP, gOther",
+          before={"gm.pwn": TWO_ARRAYS}),
+    usage("array_for_compare_points_to_compare_array",
+          ends(6, 50, 2000, "--plot", "p.svg", "--compare", "gm.pwn", "--array", "gOther"),
+          r"for the --compare file give --compare-array NAME", before={"gm.pwn": TWO_ARRAYS}),
+    usage("compare_array_without_compare", run("fast", "3", "1", "--compare-array", "X"),
+          r"--compare-array picks one array of the --compare file; give --compare FILE too"),
+    # Hours the form cannot show are said to be left out.
+    *[ok(f"earn_without_hours_{form}", run("fast", "3", "10", "--earn", "40", "--format", form),
+         FAST_3_X10 if form == "pawn" else re.compile(rb"^// LevelXP"),
+         stderr=rf"^exptable: --earn: --format {form} has no hours of play \(json, csv and --plot "
+                rf"show them\); the table is written without them$")
+      for form in ("pawn", "inc")],
+    ok("earn_with_a_plot_is_used", run("fast", "3", "10", "--earn", "40", "--plot", "p.svg"), b"",
+       files={"p.svg": re.compile(rb"data-hours=")}),
+    fails("earn_of_nothing_at_level_0", run("fast", "10", "10", "--earn", "600*level"),
+          r"^exptable: --earn: at level 0 a player earns 0 XP an hour; it must be more than 0; "
+          r"level 0 earns too .*write, for example, 600\*\(level\+1\)$"),
+    # Formula slips get a hint.
+    usage("formula_decimal_comma", with_formula("level^2,5"),
+          r"column 8: expected an operator or the end of the formula; a decimal number takes a "
+          r"point: 2\.5$"),
+    usage("formula_exponent_notation", with_formula("1e3*level"),
+          r"column 2: .*; numbers take no e notation, write 1\*10\^3$"),
+    usage("formula_name_in_capitals", with_formula("Level^2"),
+          r"unknown name 'Level'; .*; did you mean level\?$"),
+    # Denominators up to 10,000: four decimals in an exponent.
+    ok("formula_four_decimal_exponent", with_formula("level^2.3544", "300"),
+       curve("fast", 300, 1, *POWER, "2.3544")),
+    fails("formula_denominator_over_10000", with_formula("level^(1/10001)"),
+          r"denominator over 10000$"),
+    # An array value worked out by the compiler is not a number to read.
+    usage("from_array_expression", ["--from", "-"],
+          r"^exptable: --from: line 1, entry 2: 100\*3 is an expression, and the array needs a "
+          r"plain number here; write its value$", stdin=b"new X[] = {0, 200, 100*3};"),
+]
+
+
 def cases_for(windows):
     return (CASES + CURVE_CASES + FORMULA_CASES + DESIGN_CASES + SEMICOLON_CASES + EMPTY_CASES +
-            BUDGET_CASES + MIGRATE_CASES +
+            BUDGET_CASES + MIGRATE_CASES + LOOP_CASES +
             (WINDOWS_CASES if windows else NATIVE_CASES))
 
 

@@ -114,8 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         namespace shape = xptable::shape;
         // The computed shapes, with the fuzzer's exponent and growth.
         const xptable::Shape shapes[] = {shape::Quadratic{}, shape::Linear{},
-                                         shape::Power{10 + data[11] % 31},
-                                         shape::Exponential{10 + (data[11] * 7 + data[12]) % 991}};
+                                         shape::Power{100 + (data[11] * 7 + data[12]) % 301},
+                                         shape::Exponential{100 + (data[11] * 41 + data[12]) % 9901}};
         xptable::TableRequest shaped =
             scaled_table(speed, levels % 5000, multiplier, shapes[data[10] % 4]);
         shaped.round = data[12] % 10;

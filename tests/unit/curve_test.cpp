@@ -49,36 +49,41 @@ TEST_P(RowValueTest, IsTheExactValue)
 }
 
 const RowCase kRows[] = {
-    {"power_2_5_level_2", shaped(kFast, 10, 1, shape::Power{25}), 2, 6},
-    {"power_2_5_level_10", shaped(kFast, 10, 1, shape::Power{25}), 10, 316},
-    {"power_2_5_level_100", shaped(kFast, 10, 1, shape::Power{25}), 100, 100000},
-    {"power_2_5_level_1000", shaped(kFast, 10, 1, shape::Power{25}), 1000, 31622777},
-    {"power_3_7_level_5", shaped(kSlow, 10, 7, shape::Power{37}), 5, 13498},
-    {"power_3_7_level_59", shaped(kSlow, 10, 7, shape::Power{37}), 59, 124801696},
-    {"power_3_7_level_60", shaped(kSlow, 10, 7, shape::Power{37}), 60, 132809050},
-    {"power_1_1_round_2_level_1", shaped(kNormal, 10, 11, shape::Power{11}, 2), 1, 33},
+    {"power_2_5_level_2", shaped(kFast, 10, 1, shape::Power{250}), 2, 6},
+    {"power_2_5_level_10", shaped(kFast, 10, 1, shape::Power{250}), 10, 316},
+    {"power_2_5_level_100", shaped(kFast, 10, 1, shape::Power{250}), 100, 100000},
+    {"power_2_5_level_1000", shaped(kFast, 10, 1, shape::Power{250}), 1000, 31622777},
+    {"power_3_7_level_5", shaped(kSlow, 10, 7, shape::Power{370}), 5, 13498},
+    {"power_3_7_level_59", shaped(kSlow, 10, 7, shape::Power{370}), 59, 124801696},
+    {"power_3_7_level_60", shaped(kSlow, 10, 7, shape::Power{370}), 60, 132809050},
+    {"power_1_1_round_2_level_1", shaped(kNormal, 10, 11, shape::Power{110}, 2), 1, 33},
     // Rounded rows never equal the row before: 5200 before the rule, which
     // left 73 of the first hundred levels equal to their neighbours.
-    {"power_1_1_round_2_level_99", shaped(kNormal, 10, 11, shape::Power{11}, 2), 99, 8600},
-    {"power_1_1_round_2_over_limit", shaped(kNormal, 10, 11, shape::Power{11}, 2), 564, 1100000000},
-    {"power_4_level_181", shaped(kFast, 10, 1, shape::Power{40}), 181, 1073283121},
-    {"exponential_12_5_first_step_is_mf", shaped(kFast, 10, 28, shape::Exponential{125}), 1, 28},
-    {"exponential_12_5_level_2", shaped(kFast, 10, 28, shape::Exponential{125}), 2, 60},
+    {"power_1_1_round_2_level_99", shaped(kNormal, 10, 11, shape::Power{110}, 2), 99, 8600},
+    {"power_1_1_round_2_over_limit", shaped(kNormal, 10, 11, shape::Power{110}, 2), 564, 1100000000},
+    // Two decimals: 10^2.35 is 223.87..., 100^2.35 is 50118.72...
+    {"power_2_35_level_10", shaped(kFast, 10, 1, shape::Power{235}), 10, 224},
+    {"power_2_35_level_100", shaped(kFast, 10, 1, shape::Power{235}), 100, 50119},
+    // 100 * (1.1025^2 - 1) / 0.1025 is 210.25 exactly: the quarter goes down.
+    {"exponential_10_25_level_2", shaped(kFast, 10, 100, shape::Exponential{1025}), 2, 210},
+    {"power_4_level_181", shaped(kFast, 10, 1, shape::Power{400}), 181, 1073283121},
+    {"exponential_12_5_first_step_is_mf", shaped(kFast, 10, 28, shape::Exponential{1250}), 1, 28},
+    {"exponential_12_5_level_2", shaped(kFast, 10, 28, shape::Exponential{1250}), 2, 60},
     // 94847188.49997: a hair below a half.
-    {"exponential_hair_below_half", shaped(kFast, 10, 28, shape::Exponential{125}), 110, 94847188},
+    {"exponential_hair_below_half", shaped(kFast, 10, 28, shape::Exponential{1250}), 110, 94847188},
     // 280793681.50027: a hair above a half.
-    {"exponential_hair_above_half", shaped(kFast, 10, 46, shape::Exponential{125}), 115, 280793682},
+    {"exponential_hair_above_half", shaped(kFast, 10, 46, shape::Exponential{1250}), 115, 280793682},
     // 50 % growth: 2.5, 4.75, 8.125... exact halves go up.
-    {"exponential_50_exact_half", shaped(kFast, 10, 1, shape::Exponential{500}), 2, 3},
-    {"exponential_50_level_3", shaped(kFast, 10, 1, shape::Exponential{500}), 3, 5},
-    {"exponential_50_level_4", shaped(kFast, 10, 1, shape::Exponential{500}), 4, 8},
-    {"exponential_50_level_40", shaped(kFast, 10, 1, shape::Exponential{500}), 40, 22114663},
-    {"exponential_50_odd_mf_half", shaped(kNormal, 10, 7, shape::Exponential{500}), 2, 53},
-    {"exponential_50_level_29", shaped(kNormal, 10, 7, shape::Exponential{500}), 29, 5368988},
-    {"exponential_1_level_100", shaped(kFast, 10, 1, shape::Exponential{10}), 100, 170},
-    {"exponential_1_level_1600", shaped(kFast, 10, 1, shape::Exponential{10}), 1600, 820725636},
-    {"exponential_100_level_24", shaped(kSlow, 10, 6, shape::Exponential{1000}), 24, 503316450},
-    {"exponential_100_level_25", shaped(kSlow, 10, 6, shape::Exponential{1000}), 25, 1006632930},
+    {"exponential_50_exact_half", shaped(kFast, 10, 1, shape::Exponential{5000}), 2, 3},
+    {"exponential_50_level_3", shaped(kFast, 10, 1, shape::Exponential{5000}), 3, 5},
+    {"exponential_50_level_4", shaped(kFast, 10, 1, shape::Exponential{5000}), 4, 8},
+    {"exponential_50_level_40", shaped(kFast, 10, 1, shape::Exponential{5000}), 40, 22114663},
+    {"exponential_50_odd_mf_half", shaped(kNormal, 10, 7, shape::Exponential{5000}), 2, 53},
+    {"exponential_50_level_29", shaped(kNormal, 10, 7, shape::Exponential{5000}), 29, 5368988},
+    {"exponential_1_level_100", shaped(kFast, 10, 1, shape::Exponential{100}), 100, 170},
+    {"exponential_1_level_1600", shaped(kFast, 10, 1, shape::Exponential{100}), 1600, 820725636},
+    {"exponential_100_level_24", shaped(kSlow, 10, 6, shape::Exponential{10000}), 24, 503316450},
+    {"exponential_100_level_25", shaped(kSlow, 10, 6, shape::Exponential{10000}), 25, 1006632930},
     // From 1001 on, three digits would repeat rows: each level rises one unit
     // of the third digit instead, so the rows grow tenfold every 900 levels.
     {"linear_round_3_below_rounding", shaped(kFast, 10, 1, shape::Linear{}, 3), 999, 999},
@@ -88,12 +93,12 @@ const RowCase kRows[] = {
     {"quadratic_round_2_level_101", shaped(kFast, 10, 1, shape::Quadratic{}, 2), 101, 11000},
     {"quadratic_round_2_over_limit", shaped(kFast, 10, 1, shape::Quadratic{}, 2), 551, 1100000000},
     {"quadratic_round_2_just_under", shaped(kFast, 10, 1, shape::Quadratic{}, 2), 550, 1000000000},
-    {"level_0_is_0", shaped(kSlow, 10, 99, shape::Exponential{777}), 0, 0},
-    {"multiplier_0_is_0", shaped(kSlow, 10, 0, shape::Power{40}), 2000000000, 0},
-    {"far_past_the_limit", shaped(kSlow, 10, 2147483647, shape::Exponential{1000}), 2147483647, kHuge},
+    {"level_0_is_0", shaped(kSlow, 10, 99, shape::Exponential{7770}), 0, 0},
+    {"multiplier_0_is_0", shaped(kSlow, 10, 0, shape::Power{400}), 2000000000, 0},
+    {"far_past_the_limit", shaped(kSlow, 10, 2147483647, shape::Exponential{10000}), 2147483647, kHuge},
     {"quadratic_far_past", shaped(kSlow, 10, 2147483647, shape::Quadratic{}), 2147483647, kHuge},
     {"linear_far_past", shaped(kSlow, 10, 2147483647, shape::Linear{}), 2147483647, kHuge},
-    {"power_far_past", shaped(kFast, 10, 1, shape::Power{40}), 2147483647, kHuge},
+    {"power_far_past", shaped(kFast, 10, 1, shape::Power{400}), 2147483647, kHuge},
 };
 
 INSTANTIATE_TEST_SUITE_P(Curves, RowValueTest, ::testing::ValuesIn(kRows), CaseName());
@@ -135,8 +140,8 @@ TEST(Curves, RowsNeverFallAndTheLimitSearchesAgreeWithAWalk)
     std::mt19937 random(12345);
     for (int n = 0; n < 200; ++n) {
         const auto curve = static_cast<Curve>(random() % 4);
-        const int parameter = curve == Curve::Power ? 10 + static_cast<int>(random() % 31)
-                                                    : 10 + static_cast<int>(random() % 991);
+        const int parameter = curve == Curve::Power ? 100 + static_cast<int>(random() % 301)
+                                                    : 100 + static_cast<int>(random() % 9901);
         const auto multiplier = static_cast<std::int32_t>(random() % 2000);
         const auto speed = static_cast<int>(1 + random() % 3);
         const auto digits = static_cast<int>(random() % 10);
@@ -189,14 +194,14 @@ TEST(Curves, MaxPassingLevelsAndMultiplier)
     EXPECT_EQ(max_passing_levels(scaled_table(kSlow, 0, 858993460)), 0);
     EXPECT_EQ(max_passing_levels(scaled_table(kFast, 0, 0)), -1);
     EXPECT_EQ(max_passing_levels(shaped(kFast, 0, 1, shape::Linear{})), 1073741824);
-    EXPECT_EQ(max_passing_levels(shaped(kFast, 0, 1, shape::Power{40})), 181);
-    EXPECT_EQ(max_passing_levels(shaped(kSlow, 0, 6, shape::Exponential{1000})), 25);
+    EXPECT_EQ(max_passing_levels(shaped(kFast, 0, 1, shape::Power{400})), 181);
+    EXPECT_EQ(max_passing_levels(shaped(kSlow, 0, 6, shape::Exponential{10000})), 25);
 
     EXPECT_EQ(max_passing_multiplier(scaled_table(kSlow, 100, 100000)), 21474);
     EXPECT_EQ(max_passing_multiplier(scaled_table(kFast, 0, 5)), kFieldMax);  // level 0 needs nothing
     EXPECT_EQ(max_passing_multiplier(scaled_table(kFast, 32769, 1)), 0);
-    for (const TableRequest& r : {shaped(kNormal, 77, 1, shape::Power{33}, 3),
-                                  shaped(kSlow, 200, 1, shape::Exponential{55})}) {
+    for (const TableRequest& r : {shaped(kNormal, 77, 1, shape::Power{330}, 3),
+                                  shaped(kSlow, 200, 1, shape::Exponential{550})}) {
         const std::int32_t m = max_passing_multiplier(r);
         TableRequest at = r;
         multiplier_of(at) = m;
@@ -242,8 +247,8 @@ const TargetCase kTargets[] = {
     {"quadratic", scaled_table(kNormal, 100, 0), 5000000, TargetStatus::Found, 170},
     {"rounded", shaped(kNormal, 100, 0, shape::Quadratic{}, 3), 5000000, TargetStatus::Found, 170},
     {"exactly_reached", scaled_table(kFast, 11, 0), 400, TargetStatus::Found, 4},
-    {"power", shaped(kFast, 50, 0, shape::Power{35}), 100000000, TargetStatus::Found, 121},
-    {"exponential", shaped(kSlow, 30, 0, shape::Exponential{105}), 1000000, TargetStatus::Found, 1228},
+    {"power", shaped(kFast, 50, 0, shape::Power{350}), 100000000, TargetStatus::Found, 121},
+    {"exponential", shaped(kSlow, 30, 0, shape::Exponential{1050}), 1000000, TargetStatus::Found, 1228},
     // Two levels: level 1 needs MF, so the largest M is what the limit allows.
     {"two_levels_limited_by_closing_row", scaled_table(kFast, 2, 0), 1073741824, TargetStatus::Found,
      268435456},
@@ -253,7 +258,7 @@ const TargetCase kTargets[] = {
     {"too_many_levels", scaled_table(kFast, 40000, 0), 1000, TargetStatus::OverLimit, 0},
     {"target_0", scaled_table(kFast, 10, 0), 0, TargetStatus::BadRequest, 0},
     {"target_over_limit", scaled_table(kFast, 10, 0), kLimit + 1, TargetStatus::BadRequest, 0},
-    {"bad_exponent", shaped(kFast, 10, 0, shape::Power{41}), 100, TargetStatus::BadRequest, 0},
+    {"bad_exponent", shaped(kFast, 10, 0, shape::Power{410}), 100, TargetStatus::BadRequest, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Curves, TargetTest, ::testing::ValuesIn(kTargets), CaseName());
@@ -263,8 +268,8 @@ INSTANTIATE_TEST_SUITE_P(Curves, TargetTest, ::testing::ValuesIn(kTargets), Case
 TEST(Curves, ParametersOutOfRangeAreBadRequests)
 {
     const TableRequest bad[] = {
-        shaped(kFast, 3, 1, shape::Power{9}),       shaped(kFast, 3, 1, shape::Power{41}),
-        shaped(kFast, 3, 1, shape::Exponential{9}), shaped(kFast, 3, 1, shape::Exponential{1001}),
+        shaped(kFast, 3, 1, shape::Power{99}),       shaped(kFast, 3, 1, shape::Power{401}),
+        shaped(kFast, 3, 1, shape::Exponential{99}), shaped(kFast, 3, 1, shape::Exponential{10001}),
         shaped(kFast, 3, 1, shape::Linear{}, 10),   shaped(kFast, 3, 1, shape::Linear{}, -1),
         shaped(kFast, 3, 1, shape::Formula{}),  // a formula shape with nothing read
     };
@@ -296,9 +301,9 @@ TEST(Curves, NamesRoundTrip)
 TEST(Curves, EveryFormsSizeIsExact)
 {
     const TableRequest requests[] = {
-        shaped(kFast, 5000, 3, shape::Power{11}),    shaped(kSlow, 1400, 1, shape::Exponential{10}),
-        shaped(kNormal, 500, 7, shape::Linear{}, 2), shaped(kFast, 50, 100, shape::Power{25}, 1),
-        shaped(kSlow, 300000, 0, shape::Exponential{500}),
+        shaped(kFast, 5000, 3, shape::Power{110}),    shaped(kSlow, 1400, 1, shape::Exponential{100}),
+        shaped(kNormal, 500, 7, shape::Linear{}, 2), shaped(kFast, 50, 100, shape::Power{250}, 1),
+        shaped(kSlow, 300000, 0, shape::Exponential{5000}),
     };
     for (const TableRequest& r : requests)
         for (Format f : {Format::Pawn, Format::Include, Format::Json, Format::Csv}) {
@@ -315,8 +320,8 @@ TEST(Curves, EveryFormsSizeIsExact)
 TEST(Curves, RowsWrittenInOrderAreTheExactValues)
 {
     const TableRequest requests[] = {
-        shaped(kFast, 20000, 1, shape::Power{11}), shaped(kSlow, 2800, 1, shape::Power{21}, 3),
-        shaped(kNormal, 600, 1, shape::Power{29}), shaped(kFast, 60, 13, shape::Power{19}, 1),
+        shaped(kFast, 20000, 1, shape::Power{110}), shaped(kSlow, 2800, 1, shape::Power{210}, 3),
+        shaped(kNormal, 600, 1, shape::Power{290}), shaped(kFast, 60, 13, shape::Power{190}, 1),
     };
     for (const TableRequest& r : requests) {
         std::string csv;
@@ -349,50 +354,55 @@ TEST(Curves, TheBudgetHoldsForEveryCurve)
 
 // ---- Decimal fields ---------------------------------------------------------
 
-struct TenthsCase {
+struct HundredthsCase {
     const char* name;
     const char* text;
     FieldStatus status;
-    std::int32_t tenths;
+    std::int32_t hundredths;
 };
 
-void PrintTo(const TenthsCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const HundredthsCase& c, std::ostream* os) { *os << c.name; }
 
-class TenthsTest : public ::testing::TestWithParam<TenthsCase> {};
+class HundredthsTest : public ::testing::TestWithParam<HundredthsCase> {};
 
-TEST_P(TenthsTest, ReadsOneDecimalAtMost)
+TEST_P(HundredthsTest, ReadsTwoDecimalsAtMost)
 {
-    const TenthsCase& c = GetParam();
-    const FieldNumber n = read_tenths(c.text, 40);
+    const HundredthsCase& c = GetParam();
+    const FieldNumber n = read_hundredths(c.text, 400);
     EXPECT_EQ(n.status, c.status);
-    EXPECT_EQ(n.value, c.tenths);
+    EXPECT_EQ(n.value, c.hundredths);
 }
 
-const TenthsCase kTenths[] = {
-    {"whole", "2", FieldStatus::Ok, 20},
-    {"one_decimal", "2.5", FieldStatus::Ok, 25},
-    {"zero_decimal", "4.0", FieldStatus::Ok, 40},
-    {"leading_zeros", "002.5", FieldStatus::Ok, 25},
-    {"below_one_is_the_callers_check", "0.5", FieldStatus::Ok, 5},
-    {"two_decimals", "2.55", FieldStatus::NotDigits, 0},
+const HundredthsCase kHundredths[] = {
+    {"whole", "2", FieldStatus::Ok, 200},
+    {"one_decimal", "2.5", FieldStatus::Ok, 250},
+    {"two_decimals", "2.35", FieldStatus::Ok, 235},
+    {"zero_decimal", "4.0", FieldStatus::Ok, 400},
+    {"two_zero_decimals", "4.00", FieldStatus::Ok, 400},
+    {"leading_zeros", "002.5", FieldStatus::Ok, 250},
+    {"below_one_is_the_callers_check", "0.05", FieldStatus::Ok, 5},
+    {"three_decimals", "2.355", FieldStatus::NotDigits, 0},
     {"bare_point", "2.", FieldStatus::NotDigits, 0},
     {"no_whole_part", ".5", FieldStatus::NotDigits, 0},
     {"comma", "2,5", FieldStatus::NotDigits, 0},
     {"sign", "-2", FieldStatus::NotDigits, 0},
     {"letter_decimal", "2.x", FieldStatus::NotDigits, 0},
+    {"letter_second_decimal", "2.3x", FieldStatus::NotDigits, 0},
     {"blank", " 2", FieldStatus::NotDigits, 0},
     {"empty", "", FieldStatus::Empty, 0},
-    {"just_above", "4.1", FieldStatus::TooLarge, 0},
+    {"just_above", "4.01", FieldStatus::TooLarge, 0},
     {"far_above", "99999999999999", FieldStatus::TooLarge, 0},
 };
 
-INSTANTIATE_TEST_SUITE_P(Fields, TenthsTest, ::testing::ValuesIn(kTenths), CaseName());
+INSTANTIATE_TEST_SUITE_P(Fields, HundredthsTest, ::testing::ValuesIn(kHundredths), CaseName());
 
-TEST(Fields, TenthsText)
+TEST(Fields, DecimalText)
 {
-    EXPECT_EQ(tenths_text(25), "2.5");
-    EXPECT_EQ(tenths_text(20), "2.0");
-    EXPECT_EQ(tenths_text(1000), "100.0");
+    EXPECT_EQ(decimal_text(250), "2.5");
+    EXPECT_EQ(decimal_text(200), "2.0");
+    EXPECT_EQ(decimal_text(235), "2.35");
+    EXPECT_EQ(decimal_text(205), "2.05");
+    EXPECT_EQ(decimal_text(10000), "100.0");
 }
 
 // ---- The plot for a page ------------------------------------------------------
@@ -400,9 +410,9 @@ TEST(Fields, TenthsText)
 TEST(Curves, PlotTitleNamesTheCurve)
 {
     EXPECT_EQ(plot_title(scaled_table(kFast, 3, 10)), "Fast Exp, 3 levels, multiplier 10");
-    EXPECT_EQ(plot_title(shaped(kSlow, 1, 1234, shape::Power{25}, 2)),
+    EXPECT_EQ(plot_title(shaped(kSlow, 1, 1234, shape::Power{250}, 2)),
               "Slow Exp, 1 level, multiplier 1,234, power 2.5, round 2");
-    EXPECT_EQ(plot_title(shaped(kNormal, 40, 7, shape::Exponential{105})),
+    EXPECT_EQ(plot_title(shaped(kNormal, 40, 7, shape::Exponential{1050})),
               "Normal Exp, 40 levels, multiplier 7, exponential 10.5%");
     EXPECT_EQ(plot_title(shaped(kNormal, 40, 7, shape::Quadratic{}, 3)),
               "Normal Exp, 40 levels, multiplier 7, quadratic, round 3");
@@ -427,7 +437,7 @@ TEST(Curves, PlotForAWidthAndOtherWords)
     EXPECT_EQ(std::count(values.begin(), values.end(), ' ') + 1, 424);
 
     // A long title breaks into two lines on a phone's width, not past its edges.
-    const TableRequest long_title = shaped(kFast, 300, 10, shape::Power{25}, 2);
+    const TableRequest long_title = shaped(kFast, 300, 10, shape::Power{250}, 2);
     std::string narrow, wide;
     ASSERT_EQ(build_plot(long_title, narrow, {334, 440, nullptr}).status, TableStatus::Built);
     ASSERT_EQ(build_plot(long_title, wide).status, TableStatus::Built);

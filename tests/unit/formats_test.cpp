@@ -58,6 +58,7 @@ const FormatCase kFormatTexts[] = {
      "400,1073741824}"},
     {"inc_named_with_version", {scaled_table(kSlow, 4, 7), Format::Include, "Xp", "1.2.3"},
      "// Xp: experience per level, speed slow, levels 4, multiplier 7; made by exptable 1.2.3\n"
+     "// Made again with: exptable --speed slow --levels 4 --multiplier 7 --format inc --name Xp\n"
      "#if defined _exptable_Xp\n"
      "\t#endinput\n"
      "#endif\n"
@@ -70,6 +71,7 @@ const FormatCase kFormatTexts[] = {
      "0,35,140,315,1073741824};\n"},
     {"inc_twenty_levels_without_version", {scaled_table(kFast, 20, 1), Format::Include},
      "// LevelXP: experience per level, speed fast, levels 20, multiplier 1\n"
+     "// Made again with: exptable --speed fast --levels 20 --multiplier 1 --format inc\n"
      "#if defined _exptable_LevelXP\n"
      "\t#endinput\n"
      "#endif\n"
@@ -83,6 +85,7 @@ const FormatCase kFormatTexts[] = {
      "1073741824};\n"},
     {"inc_zero_levels", {scaled_table(kNormal, 0, 5), Format::Include, "L0"},
      "// L0: experience per level, speed normal, levels 0, multiplier 5\n"
+     "// Made again with: exptable --speed normal --levels 0 --multiplier 5 --format inc --name L0\n"
      "#if defined _exptable_L0\n\t#endinput\n#endif\n#define _exptable_L0\n\n"
      "#define L0_LEVELS 0\n#define L0_MAX_LEVEL (-1)\n\nstock const L0[1] = {\n1073741824};\n"},
     {"json_normal", {scaled_table(kNormal, 3, 100), Format::Json},
@@ -91,9 +94,13 @@ const FormatCase kFormatTexts[] = {
     {"json_zero_levels", {scaled_table(kFast, 0, 0), Format::Json},
      "{\"speed\":\"fast\",\"levels\":0,\"multiplier\":0,\"curve\":\"quadratic\",\"limit\":1073741824,"
      "\"xp\":[1073741824]}\n"},
-    {"json_multiplier_zero_ignores_name", {scaled_table(kSlow, 2, 0), Format::Json, "Other"},
-     "{\"speed\":\"slow\",\"levels\":2,\"multiplier\":0,\"curve\":\"quadratic\",\"limit\":1073741824,"
-     "\"xp\":[0,0,1073741824]}\n"},
+    // A design file: the name and the semicolon are kept, to make it again.
+    {"json_multiplier_zero_keeps_the_name", {scaled_table(kSlow, 2, 0), Format::Json, "Other"},
+     "{\"speed\":\"slow\",\"levels\":2,\"multiplier\":0,\"curve\":\"quadratic\",\"name\":\"Other\","
+     "\"limit\":1073741824,\"xp\":[0,0,1073741824]}\n"},
+    {"json_keeps_the_semicolon", {with_semicolon(scaled_table(kSlow, 2, 1)), Format::Json},
+     "{\"speed\":\"slow\",\"levels\":2,\"multiplier\":1,\"curve\":\"quadratic\",\"semicolon\":true,"
+     "\"limit\":1073741824,\"xp\":[0,5,1073741824]}\n"},
     // CSV holds the levels only: the closing entry is no level to chart.
     {"csv_slow", {scaled_table(kSlow, 4, 7), Format::Csv},
      "level,xp\r\n0,0\r\n1,35\r\n2,140\r\n3,315\r\n"},

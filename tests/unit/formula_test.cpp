@@ -190,7 +190,8 @@ std::string repeated(const std::string& part, int times)
 const ErrorCase kErrors[] = {
     {"unclosed_bracket", "(level^2", 9, "column 9: expected ')'"},
     {"unknown_name", "lvl", 1, "column 1: unknown name 'lvl'; the names are " + kNames},
-    {"upper_case", "2*Level", 3, "column 3: unknown name 'Level'; the names are " + kNames},
+    {"upper_case", "2*Level", 3,
+     "column 3: unknown name 'Level'; the names are " + kNames + "; did you mean level?"},
     {"unknown_inside_sum", "sum(k, 1, level, j)", 18,
      "column 18: unknown name 'j'; the names are level, k, floor, ceil, round, abs, min, max, "
      "if, sum, and, or, not"},
@@ -198,7 +199,9 @@ const ErrorCase kErrors[] = {
     {"blank", "   ", 4, "column 4: expected a number, a name or '('"},
     {"missing_operand", "level +", 8, "column 8: expected a number, a name or '('"},
     {"two_operands", "level 2", 7, "column 7: expected an operator or the end of the formula"},
-    {"exponent_notation", "1e5", 2, "column 2: expected an operator or the end of the formula"},
+    {"exponent_notation", "1e5", 2,
+     "column 2: expected an operator or the end of the formula; numbers take no e notation, "
+     "write 1*10^5"},
     {"stray_bracket", "level)", 6, "column 6: expected an operator or the end of the formula"},
     {"number_ends_in_point", "2.", 3, "column 3: expected a digit after '.'"},
     {"point_first", ".5", 1, "column 1: expected a number, a name or '('"},
@@ -516,7 +519,7 @@ const HostileCase kHostile[] = {
     {"billion_terms", "sum(k, 1, 10^9, k)", 1, Why::WorkBudget},
     {"billion_terms_by_level", "sum(k, 1, level * 10^9, k)", 1, Why::WorkBudget},
     {"nested_sums", "sum(i, 1, 10^4, sum(j, 1, 10^4, i*j))", 1, Why::WorkBudget, 1000000},
-    {"denominator_over_1000", "level^(1/1001)", 2, Why::ExponentDenominator},
+    {"denominator_over_10000", "level^(1/10001)", 2, Why::ExponentDenominator},
     {"root_too_long", "(level * 10^60)^(999/1000)", 2, Why::NotDecided},
 };
 
@@ -526,8 +529,8 @@ TEST(FormulaHostile, MessagesNameTheLimit)
 {
     EXPECT_EQ(describe(refusal_at("9^9^9", 4), xptable::Language::English),
               "at level 4 a number would have more than about 4900 digits");
-    EXPECT_EQ(describe(refusal_at("level^(1/1001)", 2), xptable::Language::English),
-              "the fractional exponent at level 2 has a denominator over 1000");
+    EXPECT_EQ(describe(refusal_at("level^(1/10001)", 2), xptable::Language::English),
+              "the fractional exponent at level 2 has a denominator over 10000");
     EXPECT_EQ(describe(refusal_at("sum(k, 1, 10^9, k)", 5), xptable::Language::English),
               "the formula needs too much work for one table (the limit ran out at level 5)");
     EXPECT_EQ(describe(refusal_at("sum(k, 1, 10^9, k)", 5), xptable::Language::Polish),

@@ -354,9 +354,9 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundTrip{"one_level", scaled_table(kFast, 1, 5)},
                       RoundTrip{"fast_32768_x1_top_row_under_the_cap",
                                 scaled_table(kFast, 32768, 1)},
-                      RoundTrip{"power_2_5", scaled_table(kSlow, 300, 7, shape::Power{25})},
+                      RoundTrip{"power_2_5", scaled_table(kSlow, 300, 7, shape::Power{250})},
                       RoundTrip{"exponential_10_5",
-                                scaled_table(kFast, 120, 100, shape::Exponential{105})},
+                                scaled_table(kFast, 120, 100, shape::Exponential{1050})},
                       RoundTrip{"linear_100000", scaled_table(kFast, 100000, 3, shape::Linear{})}),
     CaseName{});
 

@@ -321,7 +321,7 @@ TEST(PlotCompare, HoursOfBothDesigns)
 TEST(PlotCompare, LongTitlesAreShortenedToFitAPhone)
 {
     const TableRequest power{
-        .source = Scaled{.shape = shape::Power{.exponent = 25}, .speed = kFast, .multiplier = 10},
+        .source = Scaled{.shape = shape::Power{.exponent = 250}, .speed = kFast, .multiplier = 10},
         .levels = 300,
         .round = 2,
     };

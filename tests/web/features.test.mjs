@@ -410,11 +410,11 @@ describe('errors a person can read', () => {
     {
       what: 'an exponent out of range', fields: { speed: 'fast', levels: '10', multiplier: '1', curve: 'power', exponent: '4.1' },
       message: 'Niepoprawny wykładnik', field: 'exponent',
-      pl: 'Podaj liczbę od 1.0 do 4.0, najwyżej jedna cyfra po kropce.', en: 'Give a number from 1.0 to 4.0, with at most one digit after the point.',
+      pl: 'Podaj liczbę od 1.0 do 4.0, najwyżej dwie cyfry po kropce.', en: 'Give a number from 1.0 to 4.0, with at most two digits after the point.',
     },
     {
-      what: 'a growth with two decimals', fields: { speed: 'fast', levels: '10', multiplier: '1', curve: 'exponential', growth: '2.25' },
-      message: 'Niepoprawny wzrost', field: 'growth', en: 'Give a number from 1.0 to 100.0, with at most one digit after the point.',
+      what: 'a growth with three decimals', fields: { speed: 'fast', levels: '10', multiplier: '1', curve: 'exponential', growth: '2.255' },
+      message: 'Niepoprawny wzrost', field: 'growth', en: 'Give a number from 1.0 to 100.0, with at most two digits after the point.',
     },
     {
       what: 'ten significant digits', fields: { speed: 'fast', levels: '10', multiplier: '1', round: '10' },

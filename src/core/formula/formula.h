@@ -12,7 +12,7 @@
 // Values are exact: rationals, or, for fractional powers that are not
 // perfect powers, intervals computed at a precision that is doubled until
 // every decision is certain. An exponent that is itself irrational is
-// refused, as is a fractional exponent whose denominator is over 1000.
+// refused, as is a fractional exponent whose denominator is over 10000.
 #pragma once
 
 #include "formula/exact_real.h"
@@ -43,6 +43,11 @@ struct ReadError {
     Expectation expected = Operand;
     std::string name;   // UnknownName, BadVariable
     std::string names;  // UnknownName: the names there are, joined by ", "
+    // A likely slip at the error, and what was probably meant ("2.5",
+    // "1*10^3", "level"), for a second sentence.
+    enum Hint { NoHint, DecimalComma, ExponentNotation, LetterCase };
+    Hint hint = NoHint;
+    std::string meant;
 };
 
 // Null, with `error` filled in, when the text is not a formula.

@@ -104,6 +104,18 @@ std::string describe(const ReadError& error, Language language)
         what = fill(XP_PICK(language, kWzorZaGleboki), {{"limit", std::to_string(kMaxNesting)}});
         break;
     }
+    switch (error.hint) {
+    case ReadError::NoHint: break;
+    case ReadError::DecimalComma:
+        what += fill(XP_PICK(language, kWzorPodpowiedzPrzecinek), {{"meant", error.meant}});
+        break;
+    case ReadError::ExponentNotation:
+        what += fill(XP_PICK(language, kWzorPodpowiedzWykladnik), {{"meant", error.meant}});
+        break;
+    case ReadError::LetterCase:
+        what += fill(XP_PICK(language, kWzorPodpowiedzWielkosc), {{"meant", error.meant}});
+        break;
+    }
     return fill(XP_PICK(language, kWzorKolumna),
                 {{"column", std::to_string(error.column)}, {"what", std::move(what)}});
 }

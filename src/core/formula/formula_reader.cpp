@@ -592,12 +592,17 @@ private:
 
 }  // namespace
 
+// A second look at a refused text for a slip a newcomer makes
+// (formula_hints.cpp).
+void add_hint(std::string_view text, ReadError& error);
+
 std::shared_ptr<const Formula> read(std::string_view text, ReadError& error)
 {
     error = ReadError{};
     try {
         return Reader(text, error).run();
     } catch (const Failure&) {
+        add_hint(text, error);
         return nullptr;
     }
 }

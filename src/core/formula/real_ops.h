@@ -15,7 +15,10 @@ inline constexpr int kMaxDigits = 4900;
 // The number a fractional power takes a root of (its cost grows with the
 // square of this).
 inline constexpr int kMaxRootBits = 1 << 17;
-inline constexpr int kMaxDenominator = 1000;
+inline constexpr int kMaxDenominator = 10000;
+// Past this denominator a fractional power takes its root a prime factor at
+// a time (real_power.cpp); up to it, in one step, as it always has.
+inline constexpr unsigned kDirectRootDenominator = 1000;
 
 int bit_length(const Int& x);  // of |x|, 0 for 0
 Int floor_shift(const Int& x, int t);  // floor(x / 2^t)

@@ -201,6 +201,8 @@ bool perfect_power(const Int& n, unsigned q, Int& root, Work& work)
     return pow(root, q) == n;
 }
 
+Real staged_root_power(const Real& x, unsigned r, unsigned q, int precision, Work& work);
+
 Real exact_power(const Int& base_n, const Int& base_d, long long p, unsigned q, int precision,
                  Work& work)
 {
@@ -248,7 +250,51 @@ Real exact_power(const Int& base_n, const Int& base_d, long long p, unsigned q, 
     Int root_n, root_d;
     if (perfect_power(n, q, root_n, work) && perfect_power(d, q, root_d, work))
         return multiply(result, Real::ratio(pow(root_n, rest), pow(root_d, rest), work), work);
+    if (q > kDirectRootDenominator)
+        return multiply(result, staged_root_power(Real::ratio(n, d, work), rest, q, precision, work),
+                        work);
     return multiply(result, irrational_root(n, d, rest, q, precision, work), work);
+}
+
+// x^(r/q) for x > 0 and a large q (level^2.3544 has q = 1250): one root a
+// prime factor of q at a time, each on numbers of about `precision` times
+// that factor bits, then the power r by squaring. Taken whole, the q-th
+// root would need numbers of precision * q bits, and its Newton steps
+// powers of that size: milliseconds a row. A q with a large prime factor
+// still meets kMaxRootBits, and is refused as before.
+Real staged_root_power(const Real& x, unsigned r, unsigned q, int precision, Work& work)
+{
+    // The power r widens the interval up to r times: bits kept for that.
+    int guard = 2;
+    for (unsigned v = r; v > 0; v >>= 1)
+        ++guard;
+    const int bits = precision + guard;
+    Real t = x;
+    unsigned left = q;
+    for (unsigned f = 2; left > 1;) {
+        if (left % f != 0) {
+            ++f;
+            continue;
+        }
+        left /= f;
+        if (t.is_exact()) {
+            const Int n = t.fraction().numerator;
+            const Int d = t.fraction().denominator;
+            Int root_n, root_d;
+            if (perfect_power(n, f, root_n, work) && perfect_power(d, f, root_d, work))
+                t = Real::ratio(std::move(root_n), std::move(root_d), work);
+            else
+                t = irrational_root(n, d, 1, f, bits, work);
+            continue;
+        }
+        const Interval& ends = t.interval();
+        if (ends.lower < 0)
+            throw NeedPrecision(Decision::PowerBase);
+        Int lo = root_end(ends.lower, ends.shift, 1, f, bits, false, work);
+        Int hi = root_end(ends.upper, ends.shift, 1, f, bits, true, work);
+        t = Real::between(std::move(lo), std::move(hi), bits, work);
+    }
+    return whole_power(t, Int(r), work);
 }
 
 }  // namespace
@@ -358,6 +404,8 @@ Real power(const Real& base, const Real& exponent, int precision, Work& work)
                         exact_power(x.fraction().numerator, x.fraction().denominator, rest, q,
                                     precision, work),
                         work);
+    if (q > kDirectRootDenominator)
+        return multiply(result, staged_root_power(x, rest, q, precision, work), work);
     const Interval& ends = x.interval();
     Int root_lo = root_end(ends.lower, ends.shift, rest, q, precision, false, work);
     Int root_hi = root_end(ends.upper, ends.shift, rest, q, precision, true, work);

@@ -94,6 +94,7 @@ std::string what(const ImportResult& r, Language language)
     case S::OverLimit:
         return fill(XP_PICK(language, kImportPonadLimit),
                     {{"value", value}, {"limit", std::to_string(kLimit)}});
+    case S::Expression: return fill(XP_PICK(language, kImportWyrazenie), {{"value", value}});
     case S::NoXp: return XP_PICK(language, kImportBrakXp);
     case S::XpTwice: return XP_PICK(language, kImportXpDwaRazy);
     case S::TooDeep:

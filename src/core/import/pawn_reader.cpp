@@ -254,9 +254,22 @@ Outcome read_values(Lexer& lexer, ImportResult& result, bool sized, std::uint64_
                 return Outcome::Refused;
             }
         }
-        if (!rows.add(n))
-            return Outcome::Refused;
+        // "100*3" is a value the compiler works out, not the number 100.
         t = lexer.next();
+        if (t.kind != Kind::Failed && t.kind == Kind::Symbol && t.text.size() == 1 &&
+            std::string_view("*/+-%<>&|^(").find(t.text[0]) != std::string_view::npos) {
+            std::string shown = (n.negative ? "-" : "") + std::string(n.text) + std::string(t.text);
+            const Token after = lexer.next();
+            if (after.kind == Kind::Number || after.kind == Kind::Name)
+                shown += std::string(after.text);
+            refuse(result, ImportStatus::Expression, n.line, static_cast<std::int64_t>(rows.count()));
+            result.value = std::move(shown);
+            return Outcome::Refused;
+        }
+        if (!rows.add(n)) {
+            at_close = t.is('}');  // taken already: the caller must not look for it
+            return Outcome::Refused;
+        }
         if (t.kind == Kind::Failed)
             return Outcome::Failed;
         if (t.is('}'))

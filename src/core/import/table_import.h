@@ -43,6 +43,7 @@ enum class ImportStatus {
     NoXp,             // JSON: the object has no "xp"
     XpTwice,          // JSON: "xp" given twice
     TooDeep,          // JSON: nested deeper than kImportDepthMax
+    Expression,       // Pawn: a value worked out, "100*3" (value), not written out
 };
 
 // What an Unexpected refusal wanted.

@@ -97,22 +97,22 @@ RowEvaluator::RowEvaluator(const TableRequest& request) noexcept : round_(reques
           static_cast<std::uint64_t>(speed_factor(s->speed));
     closed_form_ = (curve_ == Curve::Quadratic || curve_ == Curve::Linear) && round_ == 0;
     if (const auto* power = std::get_if<shape::Power>(&s->shape)) {
-        exponent_ = power->exponent / 10.0;
+        exponent_ = power->exponent / 100.0;
         double b = 1;
         for (int k = 0; k < 9; ++k) {
             binomial_[k] = b;
             b = b * (exponent_ - k) / (k + 1);
         }
         const auto t = static_cast<std::uint64_t>(power->exponent);
-        const std::uint64_t g = gcd(t, 10);
+        const std::uint64_t g = gcd(t, 100);
         p_ = t / g;
-        q_ = 10 / g;
+        q_ = 100 / g;
     } else if (const auto* exponential = std::get_if<shape::Exponential>(&s->shape)) {
         const auto k = static_cast<std::uint64_t>(exponential->growth);
-        const std::uint64_t g = gcd(1000 + k, 1000);
-        u_ = (1000 + k) / g;
-        v_ = 1000 / g;
-        growth_ = static_cast<double>(k) / 1000;
+        const std::uint64_t g = gcd(10000 + k, 10000);
+        u_ = (10000 + k) / g;
+        v_ = 10000 / g;
+        growth_ = static_cast<double>(k) / 10000;
         // ln(1 + g) = 2 atanh(g / (2 + g)); g / (2 + g) <= 1/3.
         log_ratio_ = two_atanh(growth_ / (2 + growth_));
     }

@@ -25,7 +25,7 @@ FieldNumber read_field_number(std::string_view text) noexcept
 
 namespace xptable {
 
-FieldNumber read_tenths(std::string_view text, std::int32_t max_tenths) noexcept
+FieldNumber read_hundredths(std::string_view text, std::int32_t max_hundredths) noexcept
 {
     if (text.empty())
         return {FieldStatus::Empty, 0};
@@ -34,26 +34,35 @@ FieldNumber read_tenths(std::string_view text, std::int32_t max_tenths) noexcept
     std::string_view fraction;
     if (point != std::string_view::npos) {
         fraction = text.substr(point + 1);
-        // "2.", ".5" and "2.55" are not the one-decimal numbers asked for.
-        if (fraction.size() != 1 || whole.empty())
+        // "2.", ".5" and "2.555" are not the numbers asked for.
+        if (fraction.empty() || fraction.size() > 2 || whole.empty())
             return {FieldStatus::NotDigits, 0};
     }
     const FieldNumber w = read_field_number(whole);
     if (w.status == FieldStatus::Empty || w.status == FieldStatus::NotDigits)
         return {FieldStatus::NotDigits, 0};
-    if (!fraction.empty() && (fraction[0] < '0' || fraction[0] > '9'))
-        return {FieldStatus::NotDigits, 0};
-    if (w.status == FieldStatus::TooLarge || w.value > max_tenths / 10)
+    std::int32_t part = 0;
+    for (std::size_t k = 0; k < 2; ++k) {
+        const char c = k < fraction.size() ? fraction[k] : '0';
+        if (c < '0' || c > '9')
+            return {FieldStatus::NotDigits, 0};
+        part = part * 10 + (c - '0');
+    }
+    if (w.status == FieldStatus::TooLarge || w.value > max_hundredths / 100)
         return {FieldStatus::TooLarge, 0};
-    const std::int32_t tenths = w.value * 10 + (fraction.empty() ? 0 : fraction[0] - '0');
-    if (tenths > max_tenths)
+    const std::int32_t hundredths = w.value * 100 + part;
+    if (hundredths > max_hundredths)
         return {FieldStatus::TooLarge, 0};
-    return {FieldStatus::Ok, tenths};
+    return {FieldStatus::Ok, hundredths};
 }
 
-std::string tenths_text(std::int32_t tenths)
+std::string decimal_text(std::int32_t hundredths)
 {
-    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
+    const std::int32_t cents = hundredths % 100;
+    std::string text = std::to_string(hundredths / 100) + "." + std::to_string(cents / 10);
+    if (cents % 10 != 0)
+        text += std::to_string(cents % 10);
+    return text;
 }
 
 }  // namespace xptable

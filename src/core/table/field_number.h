@@ -25,12 +25,14 @@ struct FieldNumber {
 // Never wraps: a number above kFieldMax is refused, not reduced.
 FieldNumber read_field_number(std::string_view text) noexcept;
 
-// A decimal with at most one digit after a point ("2", "2.5", "10.0"), as
-// tenths (25 for "2.5"); refused as NotDigits when it has any other form,
-// and as TooLarge above `max_tenths`. The range's low end is the caller's.
-FieldNumber read_tenths(std::string_view text, std::int32_t max_tenths) noexcept;
+// A decimal with at most two digits after a point ("2", "2.5", "2.35",
+// "10.0"), as hundredths (250 for "2.5"); refused as NotDigits when it has
+// any other form, and as TooLarge above `max_hundredths`. The range's low
+// end is the caller's.
+FieldNumber read_hundredths(std::string_view text, std::int32_t max_hundredths) noexcept;
 
-// Tenths as the reader takes them: 25 as "2.5", 20 as "2.0".
-std::string tenths_text(std::int32_t tenths);
+// Hundredths as the reader takes them, with one decimal at least and a
+// second only when it counts: 250 as "2.5", 200 as "2.0", 235 as "2.35".
+std::string decimal_text(std::int32_t hundredths);
 
 }  // namespace xptable

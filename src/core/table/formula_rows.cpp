@@ -23,11 +23,11 @@ struct ShapeFormula {
     std::shared_ptr<const formula::Formula> operator()(const shape::Linear&) const { return read("level"); }
     std::shared_ptr<const formula::Formula> operator()(const shape::Power& p) const
     {
-        return read("level^" + tenths_text(p.exponent));
+        return read("level^" + decimal_text(p.exponent));
     }
     std::shared_ptr<const formula::Formula> operator()(const shape::Exponential& e) const
     {
-        return read("(1 + " + tenths_text(e.growth) + "/100)^level");
+        return read("(1 + " + decimal_text(e.growth) + "/100)^level");
     }
     std::shared_ptr<const formula::Formula> operator()(const shape::Formula& f) const
     {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace xptable {
@@ -32,6 +33,14 @@ struct Hours {
 // request.earn must be set (else BadRequest). A refusal says its level and
 // what went wrong there as data; describe (exp_table.h) words it.
 Hours hours_for(const TableRequest& request, std::uint64_t budget = kTextBudget);
+
+// An earn refused at level 0 for earning nothing there ("600*level"): the
+// same formula a level on ("600*(level+1)"), each name `level` in it
+// bracketed, as a form that works to suggest; empty when it has no `level`.
+std::string earn_from_level_one(std::string_view earn_text);
+
+// The hint after such a refusal: "; level 0 earns too ... 600*(level+1)".
+std::string earn_at_level_0_hint(std::string_view earn_text, Language language);
 
 // "312.50": hundredths as hours, always two decimals, '.' as the point.
 std::string hundredths_text(std::uint64_t hundredths);

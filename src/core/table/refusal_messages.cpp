@@ -27,7 +27,41 @@ std::string grouped(std::uint64_t value, Language language)
     return out;
 }
 
+bool name_character(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
 }  // namespace
+
+std::string earn_from_level_one(std::string_view text)
+{
+    constexpr std::string_view kLevel = "level";
+    std::string out;
+    bool found = false;
+    for (std::size_t k = 0; k < text.size();) {
+        const bool starts = text.substr(k, kLevel.size()) == kLevel &&
+                            (k == 0 || !name_character(text[k - 1])) &&
+                            (k + kLevel.size() == text.size() ||
+                             !name_character(text[k + kLevel.size()]));
+        if (starts) {
+            out += "(level+1)";
+            k += kLevel.size();
+            found = true;
+        } else {
+            out += text[k++];
+        }
+    }
+    return found ? out : std::string();
+}
+
+std::string earn_at_level_0_hint(std::string_view earn_text, Language language)
+{
+    const std::string shifted = earn_from_level_one(earn_text);
+    if (shifted.empty())
+        return "";
+    return fill(XP_PICK(language, kGodzinyZarobekPoziom0), {{"earn", shifted}});
+}
 
 std::string describe(const RowRefusal& refusal, Language language)
 {

@@ -34,10 +34,10 @@ namespace shape {
 struct Quadratic {};    // i * i * MF (the window's table)
 struct Linear {};       // i * MF
 struct Power {          // MF * i^P, rounded half up
-    int exponent = 20;  // P in tenths, kExponentMin..kExponentMax
+    int exponent = 200;  // P in hundredths, kExponentMin..kExponentMax
 };
 struct Exponential {    // MF * ((1 + G/100)^i - 1) / (G/100), rounded half up
-    int growth = 100;   // G in tenths of a percent, kGrowthMin..kGrowthMax
+    int growth = 1000;   // G in hundredths of a percent, kGrowthMin..kGrowthMax
 };
 struct Formula {        // MF * the formula at level = i, rounded half up
     Expression expression;
@@ -50,12 +50,12 @@ using Shape = std::variant<shape::Quadratic, shape::Linear, shape::Power, shape:
 enum class Curve { Quadratic, Linear, Power, Exponential, Formula };
 Curve curve_of(const Shape& shape) noexcept;
 
-// Decimal parameters are held in tenths: exponent 25 is P = 2.5, growth 105
-// is G = 10.5 %.
-inline constexpr int kExponentMin = 10;
-inline constexpr int kExponentMax = 40;
-inline constexpr int kGrowthMin = 10;
-inline constexpr int kGrowthMax = 1000;
+// Decimal parameters are held in hundredths: exponent 250 is P = 2.5,
+// growth 1050 is G = 10.5 %.
+inline constexpr int kExponentMin = 100;
+inline constexpr int kExponentMax = 400;
+inline constexpr int kGrowthMin = 100;
+inline constexpr int kGrowthMax = 10000;
 inline constexpr int kRoundMax = 9;
 
 // Where the rows come from: one alternative a kind.

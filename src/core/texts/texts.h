@@ -109,8 +109,8 @@
       "Podaj liczbę całkowitą od {min} do {max}, same cyfry, albo zostaw puste.",      \
       "Give a whole number from {min} to {max}, digits only, or leave it empty.")      \
     X(kSzczegolDziesietna,                                                             \
-      "Podaj liczbę od {min} do {max}, najwyżej jedna cyfra po kropce.",               \
-      "Give a number from {min} to {max}, with at most one digit after the point.")    \
+      "Podaj liczbę od {min} do {max}, najwyżej dwie cyfry po kropce.",                \
+      "Give a number from {min} to {max}, with at most two digits after the point.")   \
     X(kSzczegolLimit,                                                                  \
       "Level {level} potrzebuje {value} expa, a limit to {limit}. Największy mnożnik " \
       "przy tej liczbie leveli: {multiplier}; największa liczba leveli przy tym "      \
@@ -337,6 +337,11 @@
       "na levelu {level} zdobywa się {value} expa na godzinę, a musi to być więcej "   \
       "niż 0",                                                                         \
       "at level {level} a player earns {value} XP an hour; it must be more than 0")    \
+    X(kGodzinyZarobekPoziom0,                                                          \
+      "; level 0 też zarabia (gracz idzie z niego na level 1): napisz na przykład "    \
+      "{earn}",                                                                        \
+      "; level 0 earns too (a player climbs from it to level 1): write, for example, " \
+      "{earn}")                                                                        \
     X(kGodzinyZaDuzo, "dojście do levelu {level} zajęłoby ponad {limit} godzin gry",  \
       "reaching level {level} would take more than {limit} hours of play")             \
     X(kGodzinyPolowka,                                                                 \
@@ -363,6 +368,13 @@
       "funkcji ani level)",                                                            \
       "'{name}' cannot be the sum's variable (lower-case letters, digits and _, not "  \
       "level or a function's name)")                                                   \
+    X(kWzorPodpowiedzPrzecinek,                                                        \
+      "; część dziesiętną oddziela kropka: {meant}",                                   \
+      "; a decimal number takes a point: {meant}")                                     \
+    X(kWzorPodpowiedzWykladnik,                                                        \
+      "; liczby nie mają zapisu z e, napisz {meant}",                                  \
+      "; numbers take no e notation, write {meant}")                                   \
+    X(kWzorPodpowiedzWielkosc, "; czy chodziło o {meant}?", "; did you mean {meant}?") \
     X(kWzorZaDlugi, "wzór jest za długi (najwyżej {limit} znaków)",                    \
       "the formula is too long (at most {limit} characters)")                          \
     X(kWzorZaGleboki, "głębokość zagnieżdżenia wzoru przekracza {limit}",              \
@@ -488,7 +500,48 @@
     X(kImportXpDwaRazy, "\"xp\" występuje dwa razy", "\"xp\" is given twice")          \
     X(kImportZaGleboko,                                                                \
       "zagnieżdżenie głębsze niż {limit}",                                             \
-      "nested deeper than {limit}")
+      "nested deeper than {limit}")                                                    \
+    X(kImportWyrazenie,                                                                \
+      "{value} to wyrażenie, a tablica potrzebuje tu samej liczby; wpisz jego "        \
+      "wartość",                                                                       \
+      "{value} is an expression, and the array needs a plain number here; write its "  \
+      "value")
+
+// Reading a design file (exptable --design, the page's Open design): why it
+// cannot be read. {name} marks a value filled in by describe(const
+// DesignResult&, Language).
+#define XP_TEKSTY_PROJEKTU(X)                                                          \
+    X(kProjektNieObiekt, "plik projektu to jeden obiekt JSON, {...}, jak z --format json", \
+      "a design file is one JSON object, {...}, as --format json writes it")           \
+    X(kProjektNieznanePole, "nieznane pole {field}; pola to: {names}",                 \
+      "unknown field {field}; the fields are {names}")                                 \
+    X(kProjektDwaRazy, "pole {field} występuje dwa razy", "{field} is given twice")    \
+    X(kProjektZlaWartosc, "pole {field} musi być {what}", "{field} must be {what}")    \
+    X(kProjektCalkowita, "liczbą całkowitą od {min} do {max}",                         \
+      "a whole number from {min} to {max}")                                            \
+    X(kProjektDziesietna, "liczbą od {min} do {max}, najwyżej dwie cyfry po kropce",   \
+      "a number from {min} to {max} with at most two digits after the point")          \
+    X(kProjektPrawdaFalsz, "true albo false", "true or false")                         \
+    X(kProjektSzybkosc, "\"fast\", \"normal\" albo \"slow\"",                           \
+      "\"fast\", \"normal\" or \"slow\"")                                                \
+    X(kProjektJednaZ, "jedną z nazw {names}", "one of {names}")                        \
+    X(kProjektLiczby, "listą liczb", "a list of numbers")                              \
+    X(kProjektWczytana,                                                                \
+      "ten plik to tabela wczytana (\"curve\":\"imported\"), nie projekt; wczytaj "     \
+      "ją przez --from",                                                               \
+      "this file holds a table brought in (\"curve\":\"imported\"), not a design; "     \
+      "read it with --from")                                                           \
+    X(kProjektBrakPola, "brak pola {field}", "{field} is missing")                     \
+    X(kProjektNieDoKrzywej, "pole {field} nie pasuje do krzywej z pola \"curve\"",     \
+      "{field} does not go with the file's \"curve\"")                                \
+    X(kProjektKonceISkala,                                                             \
+      "\"first\" i \"last\" zastępują \"speed\" i \"multiplier\"; usuń {field}",        \
+      "\"first\" and \"last\" take the place of \"speed\" and \"multiplier\"; remove "   \
+      "{field}")                                                                       \
+    X(kProjektJedenKoniec, "\"first\" i \"last\" idą w parze",                         \
+      "\"first\" and \"last\" go together")                                           \
+    X(kProjektKonceKolejnosc, "\"last\" musi być większe od \"first\"",                \
+      "\"last\" must be above \"first\"")
 
 // Stored points moved from an old table to a new one ({entry}, {line} and
 // {value} filled in).
@@ -533,6 +586,7 @@ XP_TEKSTY_WYKRESU(XP_NARROW)
 XP_TEKSTY_WZORU(XP_NARROW)
 XP_TEKSTY_IMPORTU(XP_NARROW)
 XP_TEKSTY_MIGRACJI(XP_NARROW)
+XP_TEKSTY_PROJEKTU(XP_NARROW)
 #undef XP_NARROW
 }  // namespace pl
 
@@ -545,6 +599,7 @@ XP_TEKSTY_WYKRESU(XP_NARROW)
 XP_TEKSTY_WZORU(XP_NARROW)
 XP_TEKSTY_IMPORTU(XP_NARROW)
 XP_TEKSTY_MIGRACJI(XP_NARROW)
+XP_TEKSTY_PROJEKTU(XP_NARROW)
 #undef XP_NARROW
 }  // namespace en
 

@@ -1,4 +1,5 @@
 #include "writers/formats.h"
+#include "writers/command_line.h"
 
 #include "table/field_number.h"
 #include "table/hours.h"
@@ -103,6 +104,8 @@ char* write_entry_lines(char* p, char* end, const Rows& rows)
 
 std::string number(std::uint64_t v) { return std::to_string(v); }
 
+constexpr std::size_t kCommandLineMost = 480;
+
 // Each form is a short head made as an ordinary string, the rows (the bulk:
 // sized exactly, then written straight into place) and a short tail.
 struct Writer {
@@ -134,6 +137,11 @@ std::string include_head(const TextRequest& r, std::uint64_t levels)
                 ", multiplier " + number(static_cast<std::uint64_t>(scaled(t)->multiplier));
     if (!r.version.empty())
         head += "; made by exptable " + std::string(r.version);
+    // How to make it again, on one line a Pawn compiler of any age reads
+    // whole (511 characters); a longer one would be cut, so none is given.
+    const std::string again = command_line(r);
+    if (!again.empty() && again.size() <= kCommandLineMost)
+        head += "\n// Made again with: " + again;
     // The highest level, -1 for a table of no levels: in brackets, since
     // Pawn pastes a macro's text as it is (x-NAME_MAX_LEVEL).
     const std::string max_level =
@@ -192,13 +200,18 @@ std::string json_head(const TextRequest& r, std::uint64_t levels)
     if (!shape)
         ;
     else if (const auto* power = std::get_if<shape::Power>(shape))
-        head += ",\"exponent\":" + tenths_text(power->exponent);
+        head += ",\"exponent\":" + decimal_text(power->exponent);
     else if (const auto* exponential = std::get_if<shape::Exponential>(shape))
-        head += ",\"growth\":" + tenths_text(exponential->growth);
+        head += ",\"growth\":" + decimal_text(exponential->growth);
     else if (const auto* formula = std::get_if<shape::Formula>(shape))
         head += ",\"formula\":" + json_string(formula->expression.text);
     if (t.round != 0)
         head += ",\"round\":" + number(static_cast<std::uint64_t>(t.round));
+    // The rest of a design, so the file makes the same table again.
+    if (shape && r.name != kDefaultName)
+        head += ",\"name\":" + json_string(r.name);
+    if (shape && t.semicolon)
+        head += ",\"semicolon\":true";
     return head + ",\"limit\":" + kLimitText + ",\"xp\":[";
 }
 

@@ -264,7 +264,7 @@ std::string series_line(const Series& line, bool compared, const std::string& ki
 }
 
 std::string svg(const Series& main, const Series* other, const Frame& frame,
-                const PlotLabels& labels)
+                const PlotLabels& labels, std::string_view compare_name)
 {
     const TableRequest& request = *main.request;
     const Rows& rows = *main.rows;
@@ -301,8 +301,11 @@ std::string svg(const Series& main, const Series* other, const Frame& frame,
             std::max(12.0, (f.width - 16 - kLegendSample) / kLegendChar));
         const char* colour = hours ? kNeutral : kXpColour;
         entries.push_back({shortened_formula(raw_title, most), colour, false, true});
-        entries.push_back(
-            {shortened_formula(plot_title(*other->request, labels), most), colour, true, false});
+        const std::string named = compare_name.empty()
+                                      ? std::string()
+                                      : shortened_formula(compare_name, most / 2) + ": ";
+        entries.push_back({shortened_formula(named + plot_title(*other->request, labels), most),
+                           colour, true, false});
     }
     if (hours) {
         entries.push_back({std::string(labels.xp_legend), kXpColour, false, true});
@@ -521,9 +524,9 @@ std::string shape_words(const TableRequest& request, const PlotLabels& labels)
     else if (std::holds_alternative<shape::Linear>(*shape))
         words = labels.linear;
     else if (const auto* power = std::get_if<shape::Power>(shape))
-        words = fill(labels.power, {{"exponent", tenths_text(power->exponent)}});
+        words = fill(labels.power, {{"exponent", decimal_text(power->exponent)}});
     else if (const auto* exponential = std::get_if<shape::Exponential>(shape))
-        words = fill(labels.exponential, {{"growth", tenths_text(exponential->growth)}});
+        words = fill(labels.exponential, {{"growth", decimal_text(exponential->growth)}});
     else if (const auto* formula = std::get_if<shape::Formula>(shape))
         words = fill(labels.formula, {{"formula", shortened_formula(formula->expression.text)}});
     if (request.round != 0)
@@ -606,7 +609,8 @@ TableResult build_plot(const TableRequest& request, std::string& out, const Plot
             }
         }
         std::string picture = svg(main, options.compare ? &other : nullptr, frame,
-                                  options.labels ? *options.labels : plot_labels(Language::English));
+                                  options.labels ? *options.labels : plot_labels(Language::English),
+                                  options.compare_name);
         result.text_size = picture.size();
         out.swap(picture);
         return result;

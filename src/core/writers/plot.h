@@ -52,6 +52,9 @@ struct PlotOptions {
     // A second design drawn on the same axes, dashed, the legend naming both
     // by their titles; its hours too when it has an earn.
     const TableRequest* compare = nullptr;
+    // Where the compared table comes from, put before its title in the
+    // legend ("old.pwn (gLevelXP): 13 levels, imported table"); may be empty.
+    std::string_view compare_name;
     // Set to whether a failed result is the compared table's (else the main one's).
     bool* compare_failed = nullptr;
 };
