@@ -529,9 +529,11 @@ TEST(FormulaHostile, MessagesNameTheLimit)
     EXPECT_EQ(describe(refusal_at("level^(1/1001)", 2), xptable::Language::English),
               "the fractional exponent at level 2 has a denominator over 1000");
     EXPECT_EQ(describe(refusal_at("sum(k, 1, 10^9, k)", 5), xptable::Language::English),
-              "the formula needs too much work for one table (the limit ran out at level 5)");
+              "the formula needs too much work for the work budget of one request (40000000 "
+              "units, about a second; it ran out at level 5)");
     EXPECT_EQ(describe(refusal_at("sum(k, 1, 10^9, k)", 5), xptable::Language::Polish),
-              "wzór wymaga zbyt wielu obliczeń na jedną tabelę (limit wyczerpany przy levelu 5)");
+              "wzór wymaga zbyt wielu obliczeń jak na budżet pracy jednego zadania (40000000 "
+              "jednostek, około sekundy; wyczerpał się przy levelu 5)");
 }
 
 TEST(FormulaHostile, OneBudgetForTheWholeTable)

@@ -8,6 +8,7 @@
 #include "formula/formula.h"
 #include "table/table_rows.h"
 
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -95,6 +96,22 @@ Wide quotient(std::uint64_t n, std::uint64_t p, bool& exact)
     return w;
 }
 
+// Work for one row's exact division of `step` by the earn `e` at `bits`:
+// the product of the lengths in 64-bit words, as the evaluator counts it.
+std::uint64_t division_units(const Real& e, const Int& step, int bits)
+{
+    const auto words = [](const Int& x) {
+        return static_cast<std::uint64_t>(x == 0 ? 0 : msb(abs(x))) / 64 + 1;
+    };
+    const Int& top = e.is_exact() ? e.fraction().denominator : e.interval().upper;
+    const Int& bottom = e.is_exact() ? e.fraction().numerator : e.interval().lower;
+    const std::uint64_t n = words(top) + words(step) + static_cast<std::uint64_t>(bits) / 64 +
+                            (e.is_exact() ? 0 : static_cast<std::uint64_t>(e.interval().shift) / 64);
+    const std::uint64_t d = words(bottom);
+    // The exact total's fraction is added to as well, with a gcd.
+    return 1 + n * d / 4 + (n > 4 || d > 4 ? 5 * (n + d) * (n + d) / 4 : 0);
+}
+
 class Walk {
 public:
     Walk(const TableRequest& request, const rows::Rows& rows, const HoursSink& sink)
@@ -102,7 +119,9 @@ public:
           varies_(formula::uses_level(*request.earn->parsed)),
           rows_(rows),
           sink_(sink),
-          most_(Int(kMostHours) * 100)
+          most_(Int(kMostHours) * 100),
+          own_budget_(request.work ? nullptr : std::make_shared<formula::Budget>()),
+          budget_(request.work ? *request.work : *own_budget_)
     {
     }
 
@@ -296,6 +315,8 @@ private:
                 wide = false;
             }
             const Int step = Int(100) * gained;
+            // A row with long numbers: charged by the lengths it divides.
+            budget_.spend(division_units(e, step, bits));
 
             Int lo, hi;
             Int n, p;  // exact: the term is n / p hundredths
@@ -344,7 +365,9 @@ private:
     const rows::Rows& rows_;
     const HoursSink& sink_;
     const Int most_;  // in hundredths
-    formula::Budget budget_;
+    // The command's budget, or one of this walk's own.
+    std::shared_ptr<formula::Budget> own_budget_;
+    formula::Budget& budget_;
     std::uint64_t next_ = 1;  // the first level not yet reported
 };
 
