@@ -91,7 +91,10 @@ int report_refusal(const xptable::TableRequest& request, const xptable::Advice& 
         std::string line = what + " makes level " + level + " need " + why.value +
                            " points, no more than level " + std::to_string(why.level - 1) +
                            "'s " + why.previous + ": a player would skip a level";
-        if (ends)
+        if (ends && advice.work_ran_out)
+            line += "; " + budget_words() + " ran out before the smallest --last that rises was"
+                    " found; raise --last or lower --levels";
+        else if (ends)
             line += advice.smallest_last != 0 ? "; raise --last to at least " +
                                                     std::to_string(advice.smallest_last) +
                                                     " or lower --levels"

@@ -199,7 +199,7 @@ val refusal_outcome(const xptable::TableRequest& table, const xptable::Advice& a
             if (advice.smallest_last != 0)
                 o.field("last").set("extra", val(std::string(KEY(kSzczegolPodniesOstatni))))
                     .param("smallest", advice.smallest_last);
-            else
+            else if (!advice.work_ran_out)  // not known, rather than said wrongly
                 o.set("extra", val(std::string(KEY(kSzczegolKrzywaNieRosnie))));
         }
         break;

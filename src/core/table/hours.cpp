@@ -96,8 +96,9 @@ Wide quotient(std::uint64_t n, std::uint64_t p, bool& exact)
     return w;
 }
 
-// Work for one row's exact division of `step` by the earn `e` at `bits`:
-// the product of the lengths in 64-bit words, as the evaluator counts it.
+// Work for one row's exact division of `step` by the earn `e` at `bits`
+// bits: the quotient's length times the divisor's, in 64-bit words, as the
+// evaluator counts a long division (by the sizes of its operands).
 std::uint64_t division_units(const Real& e, const Int& step, int bits)
 {
     const auto words = [](const Int& x) {
@@ -108,8 +109,8 @@ std::uint64_t division_units(const Real& e, const Int& step, int bits)
     const std::uint64_t n = words(top) + words(step) + static_cast<std::uint64_t>(bits) / 64 +
                             (e.is_exact() ? 0 : static_cast<std::uint64_t>(e.interval().shift) / 64);
     const std::uint64_t d = words(bottom);
-    // The exact total's fraction is added to as well, with a gcd.
-    return 1 + n * d / 4 + (n > 4 || d > 4 ? 5 * (n + d) * (n + d) / 4 : 0);
+    const std::uint64_t quotient = n > d ? n - d + 1 : 1;
+    return 1 + quotient * d * (e.is_exact() ? 1 : 2) / 10;
 }
 
 class Walk {
@@ -316,7 +317,12 @@ private:
             }
             const Int step = Int(100) * gained;
             // A row with long numbers: charged by the lengths it divides.
-            budget_.spend(division_units(e, step, bits));
+            try {
+                budget_.spend(division_units(e, step, bits));
+            } catch (formula::Refusal& out) {
+                out.level = i;
+                throw;
+            }
 
             Int lo, hi;
             Int n, p;  // exact: the term is n / p hundredths
