@@ -33,10 +33,9 @@ struct Advice {
 
     // TooLarge: whether outcome.text_size is the size itself or only a lower
     // bound (rows worked out in order stop once they are too large), and the
-    // most levels whose text fits.
-    // For rows brought in, fitting_levels is how many of the file's first
-    // entries fit: the ones after them make it too large. 0: none is known
-    // to fit (say to lower the levels, without a number).
+    // most levels whose text fits; for rows brought in, how many of the
+    // file's first entries fit (the ones after them make it too large). 0:
+    // no count is known to fit (say to lower the levels, without a number).
     bool size_exact = true;
     std::int32_t fitting_levels = 0;
 
