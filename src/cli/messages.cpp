@@ -233,7 +233,10 @@ std::optional<std::int32_t> choose_multiplier(const xptable::TableRequest& reque
         say(none + "even --multiplier 1 breaks the limit of " + std::to_string(xptable::kLimit) +
             " with " + levels + " levels; " +
             (t.most_levels > 0 ? "lower --levels to at most " + std::to_string(t.most_levels)
-                               : std::string("even level 1 is over it; make the formula smaller")));
+             : xptable::work_ran_out(request)
+                 ? budget_words() + " ran out before the most levels that pass were found; lower"
+                                    " --levels"
+                 : std::string("even level 1 is over it; make the formula smaller")));
         break;
     case xptable::TargetStatus::BelowFirst:
         say(none + "even --multiplier 1 makes level " + std::to_string(request.levels - 1) +
