@@ -9,9 +9,12 @@
 #include "parse.h"
 #include "request.h"
 
+#include "formula/formula.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -52,6 +55,8 @@ int run(const std::vector<std::string>& args)
     }
 
     xptable::TableRequest request = make_request(o, o.from ? &from.rows : nullptr);
+    // Every walk, search and piece of advice below spends from this one.
+    request.work = std::make_shared<xptable::formula::Budget>();
     if (o.target) {
         const std::optional<std::int32_t> multiplier = choose_multiplier(request, *o.target);
         if (!multiplier)

@@ -6,6 +6,7 @@
 #include "writers/formats.h"
 #include "writers/target.h"
 #include "advice/advice.h"
+#include "formula/formula.h"
 
 #include <cstdio>
 
@@ -58,6 +59,19 @@ std::string value_text(std::uint64_t value)
                                    : std::to_string(value);
 }
 
+bool formula_shaped(const xptable::TableRequest& request)
+{
+    const xptable::Shape* shape = xptable::shape_of(request);
+    return shape && std::holds_alternative<xptable::shape::Formula>(*shape);
+}
+
+// The budget's name and size, for the work it cut short.
+std::string budget_words()
+{
+    return "the work budget of one request (" +
+           std::to_string(xptable::formula::Budget::kDefaultWork) + " units, about a second)";
+}
+
 // A row the table cannot have: said with its level and values.
 int report_refusal(const xptable::TableRequest& request, const xptable::Advice& advice)
 {
@@ -78,7 +92,10 @@ int report_refusal(const xptable::TableRequest& request, const xptable::Advice& 
         std::string line = what + " makes level " + level + " need " + why.value +
                            " points, no more than level " + std::to_string(why.level - 1) +
                            "'s " + why.previous + ": a player would skip a level";
-        if (ends)
+        if (ends && advice.work_ran_out)
+            line += "; " + budget_words() + " ran out before the smallest --last that rises was"
+                    " found; raise --last or lower --levels";
+        else if (ends)
             line += advice.smallest_last != 0 ? "; raise --last to at least " +
                                                     std::to_string(advice.smallest_last) +
                                                     " or lower --levels"
@@ -91,7 +108,16 @@ int report_refusal(const xptable::TableRequest& request, const xptable::Advice& 
             ": the curve does not rise between --first and --last; give a formula that rises"
             " from level 1 to level " + level);
         break;
-    case RowRefusal::Formula: say("--formula: " + words); break;
+    case RowRefusal::Formula:
+        if (!formula_shaped(request) && why.formula_refusal &&
+            why.formula_refusal->reason == xptable::formula::Refusal::Reason::WorkBudget) {
+            // A built-in curve between chosen ends: its rows' own arithmetic.
+            say("the table needs too much work for " + budget_words() + ": it ran out at level " +
+                level + "; lower --levels");
+            break;
+        }
+        say("--formula: " + words);
+        break;
     case RowRefusal::EarnNotPositive:
         say("--earn: " + words +
             (why.level == 0 && why.value == "0" && request.earn
@@ -108,6 +134,12 @@ int report_refusal(const xptable::TableRequest& request, const xptable::Advice& 
 // What to lower for a table over the limit with a scaled shape.
 std::string limit_advice(const xptable::Advice& advice)
 {
+    if (advice.work_ran_out)
+        return budget_words() + " ran out before the most levels and multiplier that pass were"
+               " found; lower --levels or --multiplier";
+    if (advice.first_level_over)
+        return "even with --multiplier 1 level 1 is over the limit, so no number of levels"
+               " helps; make the formula itself smaller";
     std::string words;
     if (advice.most_levels > 0)
         words = "lower --levels to at most " + std::to_string(advice.most_levels);
@@ -155,13 +187,30 @@ int report_failure(const xptable::TextRequest& text, const xptable::TableResult&
     if (r.status == TableStatus::TooLarge) {
         const std::string budget = std::to_string(xptable::kTextBudget) + " bytes (" +
                                    std::to_string(xptable::kTextBudget >> 20) + " MiB)";
-        if (r.text_size > xptable::kTextBudget || !advice.size_exact)
-            say("the table for " + std::to_string(request.levels) + " levels would take " +
-                (advice.size_exact ? std::to_string(r.text_size) + " bytes" + as_format(text.format) +
-                                         ", more than the " + budget
-                                   : "more than the " + budget + as_format(text.format)) +
-                " this program builds; lower --levels to at most " +
-                std::to_string(advice.fitting_levels));
+        const std::string size =
+            (advice.size_exact ? std::to_string(r.text_size) + " bytes" + as_format(text.format) +
+                                     ", more than the " + budget
+                               : "more than the " + budget + as_format(text.format)) +
+            " this program builds";
+        const std::string fitting = std::to_string(advice.fitting_levels);
+        if (advice.work_ran_out)
+            say("the table for " + std::to_string(request.levels) + " levels would take " + size +
+                "; " + budget_words() + " ran out before the levels that fit were found; lower"
+                " --levels");
+        else if (xptable::imported(request))
+            // --levels does not go with a table read from a file: say which
+            // of its entries to keep.
+            say("the table read from the file (" + std::to_string(request.levels) +
+                " entries) would take " + size +
+                (advice.fitting_levels < 1
+                     ? "; keep fewer of its entries"
+                     : "; its first " + fitting + " entries (levels 0 to " +
+                           std::to_string(advice.fitting_levels - 1) + ") fit: the entries from level " +
+                           fitting + " on make it too large, so keep at most the first " + fitting));
+        else if (r.text_size > xptable::kTextBudget || !advice.size_exact)
+            say("the table for " + std::to_string(request.levels) + " levels would take " + size +
+                (advice.fitting_levels < 1 ? "; lower --levels"
+                                           : "; lower --levels to at most " + fitting));
         else
             say("not enough memory for the " + std::to_string(r.text_size) +
                 "-byte table; lower --levels");
@@ -188,8 +237,12 @@ std::optional<std::int32_t> choose_multiplier(const xptable::TableRequest& reque
         break;
     case xptable::TargetStatus::OverLimit:
         say(none + "even --multiplier 1 breaks the limit of " + std::to_string(xptable::kLimit) +
-            " with " + levels +
-            " levels; lower --levels to at most " + std::to_string(t.most_levels));
+            " with " + levels + " levels; " +
+            (t.most_levels > 0 ? "lower --levels to at most " + std::to_string(t.most_levels)
+             : xptable::work_ran_out(request)
+                 ? budget_words() + " ran out before the most levels that pass were found; lower"
+                                    " --levels"
+                 : std::string("even level 1 is over it; make the formula smaller")));
         break;
     case xptable::TargetStatus::BelowFirst:
         say(none + "even --multiplier 1 makes level " + std::to_string(request.levels - 1) +
@@ -198,10 +251,18 @@ std::optional<std::int32_t> choose_multiplier(const xptable::TableRequest& reque
         break;
     case xptable::TargetStatus::TooLarge:
         say(none + "even with --multiplier 1 the table for " + levels +
-            " levels is larger than this program builds; lower --levels to at most " +
-            std::to_string(t.most_levels));
+            " levels is larger than this program builds; lower --levels" +
+            (t.most_levels > 0 ? " to at most " + std::to_string(t.most_levels) : std::string()));
         break;
     case xptable::TargetStatus::Refused:
+        // The rows' own refusal (the formula's, or the work budget's), said
+        // as the table would say it.
+        if (t.first.status == xptable::TableStatus::Refused) {
+            report_failure(xptable::TextRequest{.table = request}, t.first);
+            break;
+        }
+        say("cannot choose a multiplier for this table");
+        break;
     case xptable::TargetStatus::BadRequest: say("cannot choose a multiplier for this table"); break;
     }
     return std::nullopt;

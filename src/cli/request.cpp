@@ -70,7 +70,9 @@ xptable::TableRequest make_request(const Options& o, std::vector<std::uint32_t>*
 xptable::TableRequest compared_request(std::vector<std::uint32_t> rows,
                                        const xptable::TableRequest& request)
 {
-    return imported_request(std::move(rows), request.earn);
+    xptable::TableRequest compared = imported_request(std::move(rows), request.earn);
+    compared.work = request.work;  // one command, one budget
+    return compared;
 }
 
 xptable::TextRequest text_request(const xptable::TableRequest& request, xptable::Format format,

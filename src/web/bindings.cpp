@@ -48,6 +48,7 @@ struct Held {
     void hold(const xptable::TableRequest& r, std::unique_ptr<xptable::Hours> h)
     {
         request = r;
+        request.work = nullptr;  // Generate's budget is spent; each later call has its own
         has = true;
         rows.reset();
         hours = std::move(h);
@@ -198,7 +199,7 @@ val refusal_outcome(const xptable::TableRequest& table, const xptable::Advice& a
             if (advice.smallest_last != 0)
                 o.field("last").set("extra", val(std::string(KEY(kSzczegolPodniesOstatni))))
                     .param("smallest", advice.smallest_last);
-            else
+            else if (!advice.work_ran_out)  // not known, rather than said wrongly
                 o.set("extra", val(std::string(KEY(kSzczegolKrzywaNieRosnie))));
         }
         break;
@@ -237,7 +238,13 @@ val table_failure(const xptable::TextRequest& request, const xptable::TableResul
             .param("limit", xptable::kLimit);
     } else if (r.status == TableStatus::OverLimit) {
         const char* detail = KEY(kSzczegolLimit);
-        if (advice.most_multiplier > 0) {
+        if (advice.work_ran_out) {
+            detail = KEY(kSzczegolBudzetRady);
+            o.set("also", val(std::string("multiplier")));
+        } else if (advice.first_level_over) {
+            o.field("formula");
+            detail = KEY(kSzczegolPierwszyLevel);
+        } else if (advice.most_multiplier > 0) {
             o.field("multiplier");
             if (advice.most_levels < 1)
                 detail = KEY(kSzczegolLimitMnoznik);
@@ -254,15 +261,23 @@ val table_failure(const xptable::TextRequest& request, const xptable::TableResul
             .param("limit", xptable::kLimit)
             .param("levels", advice.most_levels)
             .param("multiplier", static_cast<std::int64_t>(advice.most_multiplier))
-            .param("levelsAtOne", advice.most_levels_at_one);
+            .param("levelsAtOne", advice.most_levels_at_one)
+            .param("budget", static_cast<std::uint64_t>(xptable::formula::Budget::kDefaultWork));
         // The closing entry is written as the cap, so "level N" of N levels
         // needs a word of explanation.
         if (advice.closing_entry)
             o.set("extra", val(std::string(KEY(kSzczegolZamykajacy))));
     } else if (r.status == TableStatus::TooLarge) {
         o.message(KEY(kZaMaloPamieci)).param("size", r.text_size);
-        if (r.text_size > xptable::kTextBudget || !advice.size_exact)
-            o.detail(advice.size_exact ? KEY(kSzczegolRozmiar) : KEY(kSzczegolRozmiarPonad))
+        if (advice.work_ran_out)
+            o.detail(KEY(kSzczegolBudzetRady))
+                .param("budget", static_cast<std::uint64_t>(xptable::formula::Budget::kDefaultWork));
+        else if (r.text_size > xptable::kTextBudget || !advice.size_exact)
+            // Never "at most 0 levels"; for a paste, the entries that fit.
+            o.detail(advice.fitting_levels < 1        ? KEY(kSzczegolRozmiarBezLiczby)
+                     : xptable::imported(table)       ? KEY(kSzczegolRozmiarWpisy)
+                     : advice.size_exact              ? KEY(kSzczegolRozmiar)
+                                                      : KEY(kSzczegolRozmiarPonad))
                 .param("budget", xptable::kTextBudget >> 20)
                 .param("levels", static_cast<std::int64_t>(advice.fitting_levels));
         else
@@ -482,7 +497,8 @@ val generate(const val& fields)
     }
     xptable::TableRequest table{
         .source = xptable::Scaled{.shape = shape, .speed = speed, .multiplier = mn.value},
-        .levels = lv.value};
+        .levels = lv.value,
+        .work = std::make_shared<xptable::formula::Budget>()};  // one for this Generate
     const std::string round_text = field(fields, "round");
     if (!round_text.empty()) {
         const xptable::FieldNumber r = xptable::read_field_number(round_text);
@@ -563,7 +579,8 @@ val load(const std::string& text, const val& fields)
         .source = xptable::Imported{
             .rows = std::make_shared<const std::vector<std::uint32_t>>(std::move(imported.rows)),
             .name = imported.name},
-        .levels = levels};
+        .levels = levels,
+        .work = std::make_shared<xptable::formula::Budget>()};  // one for this Generate
     val refusal = val::undefined();
     if (!read_earn(fields, table, refusal))
         return refusal;
@@ -589,14 +606,19 @@ bool plot(int width, const std::string& lang)
     xptable::PlotOptions options;
     options.width = width;  // build_plot keeps it within its range
     options.labels = &labels;
-    options.compare = g_pinned.has ? &g_pinned.request : nullptr;
+    // One budget for this picture, the pinned table's walk included.
+    xptable::TableRequest shown = g_shown.request;
+    xptable::TableRequest pinned = g_pinned.request;
+    shown.work = std::make_shared<xptable::formula::Budget>();
+    pinned.work = shown.work;
+    options.compare = g_pinned.has ? &pinned : nullptr;
     try {
-        if (xptable::build_plot(g_shown.request, g_svg, options).status == xptable::TableStatus::Built)
+        if (xptable::build_plot(shown, g_svg, options).status == xptable::TableStatus::Built)
             return true;
         // Without the comparison rather than no picture.
         options.compare = nullptr;
         return g_pinned.has &&
-               xptable::build_plot(g_shown.request, g_svg, options).status == xptable::TableStatus::Built;
+               xptable::build_plot(shown, g_svg, options).status == xptable::TableStatus::Built;
     } catch (const std::bad_alloc&) {
         return false;
     }

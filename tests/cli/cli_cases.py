@@ -1012,9 +1012,97 @@ LOOP_CASES = [
 ]
 
 
+def rising_pawn(entries):
+    """A Pawn array of `entries` rising entries of ten digits (0 first), and
+    its closing entry: a file that grows past the text budget soon."""
+    values = ["0"] + [str(1_000_000_000 + i) for i in range(1, entries)]
+    return (f"new Big[{entries + 1}] = {{\n" + ",".join(values) + ",1073741824};\n").encode()
+
+
+BUDGET_WORDS = r"the work budget of one request \(40000000 units, about a second\)"
+FORMULA_BUDGET = (r"^exptable: --formula: the formula needs too much work for the work budget of "
+                  r"one request \(40000000 units, about a second; it ran out at level \d+\)$")
+
+
+def hostile(name, args, message, status=1, **more):
+    """A request within every stated limit that must end quickly: refused with
+    the budget named (or written), its CPU time (the child's, not the wall
+    clock's) under a bound generous for a loaded machine."""
+    return dict(name=name, args=args, status=status, stderr=message, cpu=20, **more)
+
+
+# Hostile formulas and requests: one work budget for the whole command, every
+# long operation charged, searches that walk once, advice that can be followed.
+WORK_CASES = [
+    hostile("work_long_fraction_division",
+            with_formula("0*sum(k,1,2000000,(3^10280/7^4270) + (2^0.5+k)) + floor(2^0.5*2^0.5)"),
+            FORMULA_BUDGET),
+    hostile("work_interval_power_steps",
+            with_formula("level + 0*sum(k,1,2400,((0.5+0*k)^(1/3))^(10^4900))"), FORMULA_BUDGET),
+    # Every multiplier tried spends from the same budget.
+    hostile("work_target_shares_one_budget",
+            ["--levels", "10", "--curve", "formula", "--formula", "level + 0*sum(k,1,39000000,k)",
+             "--target", "1000000"], FORMULA_BUDGET),
+    hostile("work_target_search_runs_out",
+            ["--levels", "100", "--curve", "formula", "--formula", "level + 0*sum(k,1,1000000,k)",
+             "--target", "1000000"], FORMULA_BUDGET),
+    # The table is over the limit; finding the most that passes runs out.
+    hostile("work_limit_advice_runs_out",
+            with_formula("level + 0*sum(k,1,1000000,k)", "100", "100000000"),
+            r"at level 11 \(value 1100000000\); " + BUDGET_WORDS +
+            r" ran out before the most levels and multiplier that pass were found; lower --levels"
+            r" or --multiplier$"),
+    hostile("work_between_ends_rows",
+            ends(16000000, 1, 1073741824, "--curve", "linear"),
+            r"^exptable: the table needs too much work for " + BUDGET_WORDS +
+            r": it ran out at level \d+; lower --levels$"),
+    hostile("work_long_earn_division",
+            run("fast", "1000000", "1", "--curve", "linear", "--earn", "level^(1/3) + 3^1000/7^400",
+                "--format", "csv"),
+            r"^exptable: --earn: the formula needs too much work for the work budget of one "
+            r"request \(40000000 units, about a second; it ran out at level [1-9]\d*\)$"),
+    # The most levels, found by walking once: followed, it passes; one more fails.
+    dict(over("work_levels_search_walks_once",
+              with_formula("level", "2147483647", "1"),
+              r"^exptable: the table for 2147483647 levels would take more than the 33554432 bytes"
+              r" \(32 MiB\) this program builds; lower --levels to at most 4306274$"), cpu=20),
+    # The hours count in the size: never the refused number itself.
+    dict(over("work_hours_count_in_the_advice",
+              run("fast", "3000000", "0", "--earn", "1", "--format", "json"),
+              r"would take \d+ bytes as JSON, .*; lower --levels to at most 2796190$"),
+         cpu=20),
+    # Between chosen ends: a count certain to fit (every row as long as the
+    # last), never "at most 0".
+    hostile("work_between_ends_too_large",
+            ends(3000000, 1, 1000000000, "--curve", "linear", "--format", "csv"),
+            r"would take more than the 33554432 bytes \(32 MiB\) as CSV this program builds; "
+            r"lower --levels to at most 1733277$"),
+    fails("work_first_level_over_the_limit", with_formula("10^4900*level"),
+          r"at level 1 \(value more than 68719476736\); even with --multiplier 1 level 1 is over "
+          r"the limit, so no number of levels helps; make the formula itself smaller$"),
+    # A file too large: which of its entries fit, not "--levels" (refused with --from).
+    dict(hostile("work_import_says_which_entries_fit", ["--from", "big.pwn"],
+                 r"^exptable: the table read from the file \(3100000 entries\) would take more "
+                 r"than the 33554432 bytes \(32 MiB\) this program builds; its first (\d+) entries "
+                 r"\(levels 0 to \d+\) fit: the entries from level \d+ on make it too large, so keep "
+                 r"at most the first \d+$"),
+         before={"big.pwn": lambda: rising_pawn(3100000)}, keep=rising_pawn),
+    dict(hostile("work_import_plot_says_which_entries_fit",
+                 ["--from", "big.pwn", "--plot", "p.svg"],
+                 r"^exptable: the table read from the file \(3100000 entries\) .*; its first \d+ "
+                 r"entries .* keep at most the first \d+$"),
+         before={"big.pwn": lambda: rising_pawn(3100000)}),
+    dict(hostile("work_compare_says_which_entries_fit",
+                 run("fast", "10", "1", "--plot", "p.svg", "--compare", "big.pwn"),
+                 r"^exptable: the table read from the file \(3100000 entries\) .*; its first \d+ "
+                 r"entries .* keep at most the first \d+$"),
+         before={"big.pwn": lambda: rising_pawn(3100000)}),
+]
+
+
 def cases_for(windows):
     return (CASES + CURVE_CASES + FORMULA_CASES + DESIGN_CASES + SEMICOLON_CASES + EMPTY_CASES +
-            BUDGET_CASES + MIGRATE_CASES + LOOP_CASES +
+            BUDGET_CASES + MIGRATE_CASES + LOOP_CASES + WORK_CASES +
             (WINDOWS_CASES if windows else NATIVE_CASES))
 
 
@@ -1025,7 +1113,7 @@ def prepare(folder, case):
             os.makedirs(path)
         else:
             with open(path, "wb") as f:
-                f.write(content)
+                f.write(content() if callable(content) else content)
     for name, target in case.get("symlinks", {}).items():
         os.symlink(target, os.path.join(folder, name))
     for name, target in case.get("hardlinks", {}).items():
@@ -1130,6 +1218,24 @@ def check_advice(case, program, folder, proc, failures):
                                 f"{status} ({again.stderr.decode('utf-8', 'replace').strip()})")
 
 
+def check_keep(case, program, folder, proc, failures):
+    """Keeps the first entries the message names, and one more: the first
+    file must pass, the second fail."""
+    found = re.search(r"keep at most the first (\d+)", proc.stderr.decode("utf-8", "replace"))
+    if not found:
+        failures.append("the message names no entries to keep")
+        return
+    for entries, status in ((int(found.group(1)), 0), (int(found.group(1)) + 1, 1)):
+        with open(os.path.join(folder, "kept.pwn"), "wb") as f:
+            f.write(case["keep"](entries))
+        again = subprocess.run(program + ["--from", "kept.pwn"], cwd=folder, timeout=120,
+                               stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.PIPE)
+        if again.returncode != status:
+            failures.append(f"with the first {entries} entries: status {again.returncode}, "
+                            f"expected {status}")
+
+
 def run_case(case, program, windows):
     # Root ignores permissions, but Wine still reports a read-only file as such.
     root_writes = case.get("root_writes")
@@ -1156,6 +1262,7 @@ def run_case(case, program, windows):
                    for name, content in case.get("fifos", {}).items() if content is not None}
 
         stdout_file = open(case["stdout_path"], "wb") if "stdout_path" in case else None
+        cpu_before = resource.getrusage(resource.RUSAGE_CHILDREN)
         try:
             given = ({"input": case["stdin"]} if "stdin" in case
                      else {"stdin": subprocess.DEVNULL})
@@ -1169,6 +1276,10 @@ def run_case(case, program, windows):
             proc.stdout = b""
 
         failures = []
+        cpu_after = resource.getrusage(resource.RUSAGE_CHILDREN)
+        cpu = (cpu_after.ru_utime - cpu_before.ru_utime) + (cpu_after.ru_stime - cpu_before.ru_stime)
+        if "cpu" in case and cpu > case["cpu"]:
+            failures.append(f"took {cpu:.1f} s of CPU, more than {case['cpu']} s")
         for name, fd in readers.items():
             got = b""
             try:
@@ -1183,6 +1294,8 @@ def run_case(case, program, windows):
         check(case, folder, before, proc, failures)
         if case.get("advice") and not failures:
             check_advice(case, program, folder, proc, failures)
+        if case.get("keep") and not failures:
+            check_keep(case, program, folder, proc, failures)
         for name in case.get("read_only", []):
             os.chmod(os.path.join(folder, name), 0o755)  # so the folder can be removed
 

@@ -2,10 +2,14 @@
 // the text; a formula read is evaluated at a few levels with a small budget
 // and either gives a whole number or a refusal with words in both
 // languages. Rows carried from level to level equal rows worked out afresh.
+// Every input ends within its budget: the work charged keeps pace with the
+// time taken, so no evaluation runs on uncounted.
 #include "formula/formula.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <string_view>
 
@@ -51,6 +55,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
 
+    // Both budgets below, spent in full at every level, take milliseconds
+    // here (a second or so under the sanitizers): far past that, some work
+    // was not charged.
+    constexpr double kMostSeconds = 10;
+    const std::clock_t start = std::clock();
     static const std::uint64_t kLevels[] = {1, 2, 3, 10, 99};
     Budget carried_budget(200000);
     Evaluator carried(formula, carried_budget);
@@ -71,6 +80,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (a.refused != b.refused || (a.refused && a.reason != b.reason) ||
             (!a.refused && a.value != b.value))
             std::abort();
+    }
+    const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+    if (seconds > kMostSeconds) {
+        std::fprintf(stderr, "%.1f s of CPU for one formula: work not charged to the budget\n",
+                     seconds);
+        std::abort();
     }
     return 0;
 }

@@ -532,9 +532,11 @@ TEST(FormulaHostile, MessagesNameTheLimit)
     EXPECT_EQ(describe(refusal_at("level^(1/10001)", 2), xptable::Language::English),
               "the fractional exponent at level 2 has a denominator over 10000");
     EXPECT_EQ(describe(refusal_at("sum(k, 1, 10^9, k)", 5), xptable::Language::English),
-              "the formula needs too much work for one table (the limit ran out at level 5)");
+              "the formula needs too much work for the work budget of one request (40000000 "
+              "units, about a second; it ran out at level 5)");
     EXPECT_EQ(describe(refusal_at("sum(k, 1, 10^9, k)", 5), xptable::Language::Polish),
-              "wzór wymaga zbyt wielu obliczeń na jedną tabelę (limit wyczerpany przy levelu 5)");
+              "wzór wymaga zbyt wielu obliczeń jak na budżet pracy jednego zadania (40000000 "
+              "jednostek, około sekundy; wyczerpał się przy levelu 5)");
 }
 
 TEST(FormulaHostile, OneBudgetForTheWholeTable)
@@ -607,12 +609,12 @@ TEST_P(WorkTest, SpendsTheSameUnitsOnlyOnItsOwnRows)
 const WorkCase kWork[] = {
     {"square", "level^2", 180},
     {"fractional_power", "level^2.5", 1240},
-    {"harmonic_sum", "sum(k, 1, level, 1/k)", 700},
-    {"sum_of_roots", "sum(k, 1, level, k^0.5)", 1420},
+    {"harmonic_sum", "sum(k, 1, level, 1/k)", 820},
+    {"sum_of_roots", "sum(k, 1, level, k^0.5)", 1540},
     {"long_root", "level^0.5 * 10^200", 13656},
-    {"power_of_an_interval", "(2^0.5 + 3^0.5)^(level + 3)", 3976},
+    {"power_of_an_interval", "(2^0.5 + 3^0.5)^(level + 3)", 6516},
     {"long_division", "floor(10^300 / 7^level)", 77602},
-    {"long_minimum", "min(level^(1/3), 2) * 10^100", 2394},
+    {"long_minimum", "min(level^(1/3), 2) * 10^100", 2400},
     {"long_branch", "if(level^0.5 == floor(level^0.5), 10^400, 1)", 2727},
 };
 

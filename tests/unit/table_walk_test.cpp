@@ -4,12 +4,14 @@
 #include "table/exp_table.h"
 #include "writers/formats.h"
 #include "writers/target.h"
+#include "advice/advice.h"
 
 #include "case_name.h"
 #include "requests.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -225,6 +227,135 @@ TEST(Walk, TheSmallestLastThatRises)
     // A curve that falls somewhere never rises, whatever the last value.
     const TableRequest falling = ends(10, 1, 100, formula_shape("10 - abs(level - 4)"));
     EXPECT_EQ(smallest_rising_last(falling), 0u);
+}
+
+// ---- One work budget for everything a command does -------------------------
+
+// A request whose every walk, search and piece of advice spends from `units`.
+TableRequest with_budget(TableRequest r, std::uint64_t units)
+{
+    r.work = std::make_shared<formula::Budget>(units);
+    return r;
+}
+
+bool budget_refusal_of(const TableResult& r)
+{
+    return r.status == TableStatus::Refused && r.refusal.kind == RowRefusal::Formula &&
+           r.refusal.formula_refusal &&
+           r.refusal.formula_refusal->reason == formula::Refusal::Reason::WorkBudget;
+}
+
+TEST(CommandBudget, EveryWalkSpendsFromTheSameBudget)
+{
+    // The sum is worked out afresh by every walk: each costs about 300,000.
+    const TableRequest own = with_formula(10, 1, "level + 0*sum(k, 1, 100000, k)");
+    const TableRequest shared = with_budget(own, 1000000);
+    int built = 0;
+    TableResult last{TableStatus::Built};
+    for (int walk = 0; walk < 10 && last.status == TableStatus::Built; ++walk)
+        if ((last = check_table(shared)).status == TableStatus::Built)
+            ++built;
+    EXPECT_EQ(built, 3);
+    EXPECT_TRUE(budget_refusal_of(last));
+    EXPECT_TRUE(work_ran_out(shared));
+    // Without a shared budget each walk has one of its own.
+    for (int walk = 0; walk < 10; ++walk)
+        ASSERT_EQ(check_table(own).status, TableStatus::Built);
+    EXPECT_FALSE(work_ran_out(own));
+}
+
+TEST(CommandBudget, ATargetCutShortIsRefusedNotGuessed)
+{
+    // Dozens of multipliers to try, a budget for a few walks: the search
+    // must not take the refused walks for tables over the target.
+    const TableRequest r = with_budget(with_formula(100, 1, "level + 0*sum(k, 1, 100000, k)"),
+                                       2000000);
+    const TargetResult t = multiplier_for_target(r, 1000000);
+    ASSERT_EQ(t.status, TargetStatus::Refused);
+    EXPECT_TRUE(budget_refusal_of(t.first));
+    // With room enough, the same search finds it.
+    const TargetResult found =
+        multiplier_for_target(with_budget(r, 100000000), 1000000);
+    ASSERT_EQ(found.status, TargetStatus::Found);
+    EXPECT_EQ(found.multiplier, 1000000 / 99);
+}
+
+TEST(CommandBudget, AdviceCutShortGivesNoNumbers)
+{
+    const TableRequest r = with_budget(with_formula(100, 100000000, "level + 0*sum(k, 1, 100000, k)"),
+                                       1000000);
+    const TableResult outcome = check_table(r);
+    ASSERT_EQ(outcome.status, TableStatus::OverLimit);
+    const Advice advice = advise({.table = r}, outcome);
+    EXPECT_TRUE(advice.work_ran_out);
+    EXPECT_EQ(advice.most_levels, 0);
+    EXPECT_EQ(advice.most_multiplier, 0);
+    // The same with room to search: numbers that hold.
+    const Advice roomy = advise({.table = with_budget(r, 100000000)}, outcome);
+    EXPECT_FALSE(roomy.work_ran_out);
+    EXPECT_EQ(roomy.most_levels, 10);  // level 10 needs 1,000,000,000
+    EXPECT_EQ(roomy.most_multiplier, 1073741824 / 100);
+}
+
+// ---- Advice that can be followed --------------------------------------------
+
+TEST(FollowableAdvice, AFormulaOverTheLimitAtLevelOneSaysSo)
+{
+    const TableRequest r = with_formula(10, 1, "10^4900*level");
+    const Advice advice = advise({.table = r}, check_table(r));
+    EXPECT_TRUE(advice.first_level_over);
+    // Level 1 passes at multiplier 1 here: the levels are what to lower.
+    const TableRequest fine = with_formula(10, 200000000, "level");
+    const Advice lower = advise({.table = fine}, check_table(fine));
+    EXPECT_FALSE(lower.first_level_over);
+    EXPECT_EQ(lower.most_levels, 5);
+}
+
+// Rising rows of ten digits brought in: too large past about 3 million.
+TableRequest imported_rising(std::int32_t entries)
+{
+    auto rows = std::make_shared<std::vector<std::uint32_t>>();
+    rows->push_back(0);
+    for (std::int32_t i = 1; i < entries; ++i)
+        rows->push_back(1000000000u + static_cast<std::uint32_t>(i));
+    return {.source = Imported{.rows = std::move(rows)}, .levels = entries};
+}
+
+TEST(FollowableAdvice, AFileTooLargeSaysWhichEntriesFit)
+{
+    const TableRequest whole = imported_rising(3100000);
+    for (const Format format : {Format::Pawn, Format::Json, Format::Csv}) {
+        SCOPED_TRACE(format_name(format));
+        const TextRequest text{.table = whole, .format = format};
+        const Advice advice = advise(text, check_text(text));
+        ASSERT_EQ(advice.outcome.status, TableStatus::TooLarge);
+        ASSERT_GT(advice.fitting_levels, 1000000);
+        // Its first entries as a file of their own fit; one more does not.
+        EXPECT_EQ(check_text({.table = imported_rising(advice.fitting_levels), .format = format}).status,
+                  TableStatus::Built);
+        EXPECT_EQ(check_text({.table = imported_rising(advice.fitting_levels + 1), .format = format})
+                      .status,
+                  TableStatus::TooLarge);
+    }
+}
+
+TEST(FollowableAdvice, TheHoursCountInTheLevelsThatFit)
+{
+    // The points alone fit at 3,000,000 levels; with the hours they do not.
+    TableRequest r = scaled_table(kFast, 3000000, 0);
+    r.earn = read_expression("1");
+    const TextRequest text{.table = r, .format = Format::Json};
+    std::string out;
+    const TableResult outcome = build_text(text, out);
+    ASSERT_EQ(outcome.status, TableStatus::TooLarge);
+    const Advice advice = advise(text, outcome);
+    ASSERT_GT(advice.fitting_levels, 0);
+    ASSERT_LT(advice.fitting_levels, 3000000);
+    TextRequest fewer = text;
+    fewer.table.levels = advice.fitting_levels;
+    EXPECT_EQ(build_text(fewer, out).status, TableStatus::Built);
+    fewer.table.levels = advice.fitting_levels + 1;
+    EXPECT_EQ(build_text(fewer, out).status, TableStatus::TooLarge);
 }
 
 }  // namespace

@@ -14,8 +14,10 @@ Advice advise(const TextRequest& request, const TableResult& outcome)
         if (scaled(table)) {
             advice.most_levels = max_passing_levels(table);
             advice.most_multiplier = max_passing_multiplier(table);
-            if (advice.most_levels < 1 && advice.most_multiplier < 1)
+            if (advice.most_levels < 1 && advice.most_multiplier < 1) {
                 advice.most_levels_at_one = max_passing_levels(with_multiplier(table, 1));
+                advice.first_level_over = advice.most_levels_at_one < 1;
+            }
         }
         break;
     case TableStatus::Refused:
@@ -31,6 +33,13 @@ Advice advise(const TextRequest& request, const TableResult& outcome)
         break;
     case TableStatus::Built:
     case TableStatus::BadRequest: break;
+    }
+    // A search cut short by the budget may have taken a refused walk for one
+    // that passes: no number from it is said.
+    if (work_ran_out(table)) {
+        const Advice outcome_only{.outcome = outcome, .closing_entry = advice.closing_entry,
+                                  .size_exact = advice.size_exact, .work_ran_out = true};
+        return outcome_only;
     }
     return advice;
 }

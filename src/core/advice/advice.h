@@ -23,6 +23,9 @@ struct Advice {
     std::int64_t most_levels = 0;
     std::int32_t most_multiplier = 0;
     std::int64_t most_levels_at_one = 0;
+    // OverLimit with a scaled shape: even at multiplier 1 level 1 is over
+    // the limit, so no count of levels helps: the shape itself is too large.
+    bool first_level_over = false;
 
     // Refused as not rising between chosen ends: the smallest last value
     // whose rows do rise, or 0 where the curve itself does not rise.
@@ -30,9 +33,15 @@ struct Advice {
 
     // TooLarge: whether outcome.text_size is the size itself or only a lower
     // bound (rows worked out in order stop once they are too large), and the
-    // most levels whose text fits.
+    // most levels whose text fits; for rows brought in, how many of the
+    // file's first entries fit (the ones after them make it too large). 0:
+    // no count is known to fit (say to lower the levels, without a number).
     bool size_exact = true;
     std::int32_t fitting_levels = 0;
+
+    // The request's work budget ran out while the numbers above were being
+    // worked out: they are left out (0), and the words say so.
+    bool work_ran_out = false;
 };
 
 // The advice for `outcome`, a failure of `request` (build_text's or

@@ -39,8 +39,9 @@ void charge_divide(const Int& n, const Int& d, Work& work)
                  static_cast<std::uint64_t>(bit_length(d) / 64 + 1) / 10);
 }
 
-// Both ends of x at `shift` bits (shift >= x's own when x is an interval).
-void ends(const Real& x, int shift, Int& lo, Int& hi)
+// Both ends of x at `shift` bits (shift >= x's own when x is an interval);
+// a fraction's ends cost a division as long as its numbers.
+void ends(const Real& x, int shift, Int& lo, Int& hi, Work& work)
 {
     if (x.is_exact()) {
         const Fraction& f = x.fraction();
@@ -50,7 +51,9 @@ void ends(const Real& x, int shift, Int& lo, Int& hi)
             return;
         }
         Int r;
-        divide_qr(Int(f.numerator << shift), f.denominator, lo, r);
+        Int scaled = f.numerator << shift;
+        charge_divide(scaled, f.denominator, work);
+        divide_qr(scaled, f.denominator, lo, r);
         if (r < 0)
             --lo;
         hi = r == 0 ? lo : lo + 1;
@@ -290,8 +293,8 @@ Real add(const Real& x, const Real& y, Work& work)
     }
     const int s = common_shift(x, y);
     Int xl, xh, yl, yh;
-    ends(x, s, xl, xh);
-    ends(y, s, yl, yh);
+    ends(x, s, xl, xh, work);
+    ends(y, s, yl, yh, work);
     return Real::between(xl + yl, xh + yh, s, work);
 }
 
@@ -309,8 +312,8 @@ Real subtract(const Real& x, const Real& y, Work& work)
     }
     const int s = common_shift(x, y);
     Int xl, xh, yl, yh;
-    ends(x, s, xl, xh);
-    ends(y, s, yl, yh);
+    ends(x, s, xl, xh, work);
+    ends(y, s, yl, yh, work);
     return Real::between(xl - yh, xh - yl, s, work);
 }
 
@@ -431,6 +434,7 @@ int place(const Fraction& c, const Interval& x, bool strict, Work& work)
     const Int& b = c.denominator;
     Int cs = c.numerator << x.shift;
     Int lo = x.lower, hi = x.upper;
+    charge_multiply(lo, b, work);
     charge_multiply(hi, b, work);
     if (b != 1) {
         lo *= b;
@@ -454,8 +458,8 @@ int certain_order(const Real& x, const Real& y, Work& work)
         return -place(y.fraction(), x.interval(), false, work);
     const int s = common_shift(x, y);
     Int xl, xh, yl, yh;
-    ends(x, s, xl, xh);
-    ends(y, s, yl, yh);
+    ends(x, s, xl, xh, work);
+    ends(y, s, yl, yh, work);
     if (xh <= yl)
         return -1;
     if (xl >= yh)
@@ -471,8 +475,8 @@ Real extreme(const Real& x, const Real& y, Work& work)
         return (order < 0) == kMin ? x : y;
     const int s = common_shift(x, y);
     Int xl, xh, yl, yh;
-    ends(x, s, xl, xh);
-    ends(y, s, yl, yh);
+    ends(x, s, xl, xh, work);
+    ends(y, s, yl, yh, work);
     if (kMin)
         return Real::between(xl < yl ? xl : yl, xh < yh ? xh : yh, s, work);
     return Real::between(xl > yl ? xl : yl, xh > yh ? xh : yh, s, work);
@@ -500,8 +504,8 @@ int compare(const Real& x, const Real& y, Work& work)
     } else {
         const int s = common_shift(x, y);
         Int xl, xh, yl, yh;
-        ends(x, s, xl, xh);
-        ends(y, s, yl, yh);
+        ends(x, s, xl, xh, work);
+        ends(y, s, yl, yh, work);
         c = xh < yl ? -1 : (xl > yh ? 1 : 0);
     }
     if (c == 0)

@@ -58,15 +58,18 @@ std::string describe(const ReadError& error, Language language);
 std::string describe(const Refusal& refusal, Language language);
 bool uses_level(const Formula& formula);
 
-// The work one table may take: every row spends from the same budget, one
-// unit per operation and more for long numbers and roots (a unit is about
-// 25 ns here), counted the same on every build, so a hostile formula stops
-// within about a second. A sum with more terms left than the budget is
-// refused before it starts. A plain row costs a few units (level^2.5 about
-// 25); a table of millions of rows may need more than the default.
+// The work one command may take: every row, walk, search and piece of advice
+// made for it spends from the same budget, one unit per operation and more
+// for long numbers (by the sizes multiplied or divided), roots and powers (a
+// unit is at most about 40 ns here), counted the same on every build, so a
+// hostile formula stops within about a second or two and every build refuses
+// the same requests. A sum with more terms left than the budget is refused
+// before it starts. A plain row costs a few units (level^2.5 about 25); a
+// formula table of millions of rows may need more than the default.
 struct Budget {
     static constexpr std::uint64_t kDefaultWork = 40'000'000;
-    explicit Budget(std::uint64_t work = kDefaultWork) : left(work) {}
+    explicit Budget(std::uint64_t work = kDefaultWork) : total(work), left(work) {}
+    std::uint64_t total;
     std::uint64_t left;
     void spend(std::uint64_t units)
     {
@@ -76,6 +79,7 @@ struct Budget {
         }
         left -= units;
     }
+    bool ran_out() const { return left == 0; }
 };
 
 // Evaluates one formula for one table. A sum whose start and terms do not

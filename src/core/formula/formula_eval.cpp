@@ -196,10 +196,13 @@ struct Evaluator::State {
         }
     }
 
+    // A term's own step (its variable set, the total added to) beside its body.
+    static constexpr std::uint64_t kTermUnits = 2;
+
     // Refuses, before any term is added, a sum the budget cannot pay for.
     void afford(const Int& terms, const Node& body)
     {
-        const Int units = terms * body.size;
+        const Int units = terms * (body.size + kTermUnits);
         if (units > budget.left)
             budget.spend(budget.left + 1);
     }
@@ -217,6 +220,7 @@ struct Evaluator::State {
             afford(to - from + 1, body);
             Real total;
             for (Int k = from; k <= to; ++k) {
+                budget.spend(kTermUnits);
                 vars[slot] = Real(k);
                 total = add(total, eval(body_id), work);
             }
@@ -248,6 +252,7 @@ struct Evaluator::State {
         best->precision = std::min(best->precision, precision);
         afford(to + 1 - best->next, body);
         while (best->next <= to) {
+            budget.spend(kTermUnits);
             vars[slot] = Real(best->next);
             best->total = add(best->total, eval(body_id), work);
             ++best->next;

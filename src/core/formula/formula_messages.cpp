@@ -75,7 +75,9 @@ std::string describe(const Refusal& r, Language language)
     case R::NumberTooLong:
         return fill(XP_PICK(language, kWzorLiczbaZaDluga),
                     {{"level", level}, {"limit", std::to_string(kMaxDigits)}});
-    case R::WorkBudget: return fill(XP_PICK(language, kWzorZaDuzoPracy), {{"level", level}});
+    case R::WorkBudget:
+        return fill(XP_PICK(language, kWzorZaDuzoPracy),
+                    {{"level", level}, {"budget", std::to_string(Budget::kDefaultWork)}});
     }
     return "";
 }

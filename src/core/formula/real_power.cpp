@@ -90,13 +90,17 @@ void charge_root(long long bits, Work& work)
     work.add(20 + limbs * limbs / 16);
 }
 
+constexpr std::uint64_t kUnitsPerStep = 6;
+
 // x ^ e for a whole e >= 0 by squaring; the size is checked as it grows.
 Real whole_power(const Real& x, const Int& e, Work& work)
 {
     Real result(std::int64_t{1});
     Real square = x;
     const int bits = bit_length(e);
-    work.add(static_cast<std::uint64_t>(bits));
+    // Each step squares (and may multiply) however short the numbers: an
+    // interval's ends are whole numbers to copy, shift and round every time.
+    work.add(kUnitsPerStep * static_cast<std::uint64_t>(bits));
     for (int i = 0; i < bits; ++i) {
         if (bit_test(e, static_cast<unsigned>(i)))
             result = multiply(result, square, work);

@@ -3,6 +3,7 @@
 #include "table/curve.h"
 #include "table/field_number.h"
 #include "table/table_rows.h"
+#include "formula/formula.h"
 
 #include <algorithm>
 #include <charconv>
@@ -274,6 +275,20 @@ std::uint64_t smallest_rising_last(const TableRequest& request)
             lo = mid + 1;
     }
     return lo;
+}
+
+bool work_ran_out(const TableRequest& request) noexcept
+{
+    return request.work && request.work->ran_out();
+}
+
+TableResult budget_refusal(std::uint64_t level)
+{
+    TableResult result{TableStatus::Refused};
+    result.refusal.kind = RowRefusal::Formula;
+    result.refusal.level = level;
+    result.refusal.formula_refusal = formula::Refusal(formula::Refusal::Reason::WorkBudget, level);
+    return result;
 }
 
 TableResult check_table(const TableRequest& request, std::uint64_t budget)

@@ -83,6 +83,12 @@ std::vector<std::string_view> speed_names();
 // text is, is the writers' to say (writers/formats.h).
 TableResult check_table(const TableRequest& request, std::uint64_t budget = kTextBudget);
 
+// Whether the request's shared work budget (request.work) has run out: a
+// search that met it may have taken a refused walk for a failing one.
+bool work_ran_out(const TableRequest& request) noexcept;
+// The refusal a walk gives once the budget has run out, at `level`.
+TableResult budget_refusal(std::uint64_t level);
+
 // "quadratic", "linear", "power", "exponential", "formula" and back.
 const char* curve_name(Curve curve) noexcept;
 std::optional<Curve> curve_from_name(std::string_view name) noexcept;

@@ -6,6 +6,7 @@
 #include "formula/fast_eval.h"
 #include "formula/formula.h"
 #include "formula/whole_text.h"
+#include "formula/real_ops.h"
 
 #include <limits>
 #include <string>
@@ -77,7 +78,9 @@ public:
           ends_(between(request) != nullptr),
           first_(ends_ ? between(request)->first : 0),
           last_(between(request) ? between(request)->last : 0),
-          mf_(scale_of(request))
+          mf_(scale_of(request)),
+          own_budget_(request.work ? nullptr : std::make_shared<formula::Budget>()),
+          budget_(request.work ? *request.work : *own_budget_)
     {
     }
 
@@ -94,11 +97,15 @@ public:
                 if (!evaluator_)
                     evaluator_ = std::make_unique<formula::Evaluator>(shape_, budget_);
                 row = ends_ ? between_ends(level) : formula::round_half_up(level, [&](int bits) {
-                    return Real(mf_) * evaluator_->value(level, bits);
+                    return counted(formula::multiply(Real(mf_), evaluator_->value(level, bits), work_));
                 });
             }
         } catch (const formula::Refusal& why) {
-            refuse(refusal, why);
+            formula::Refusal here = why;
+            // The budget ran out in the row's own arithmetic, outside the formula.
+            if (here.level == 0 || here.level == formula::kUnknownLevel)
+                here.level = level;
+            refuse(refusal, here);
             return 0;
         } catch (const FlatShape&) {
             // Not the formula's fault: no rows run from one end to the other.
@@ -138,6 +145,8 @@ public:
     }
 
 private:
+    static constexpr std::uint64_t kBetweenUnits = 10;
+
     // The shape has the same value at level 1 and the last level.
     struct FlatShape {};
 
@@ -192,8 +201,28 @@ private:
                 return a;
             if (level == levels_ - 1)
                 return Real(static_cast<std::int64_t>(last_));
-            return a + span * (evaluator_->value(level, bits) - f_first_) / (f_last_ - f_first_);
+            // Five exact operations on short fractions, each reduced by a gcd.
+            work_.add(kBetweenUnits);
+            const Real rise = formula::subtract(evaluator_->value(level, bits), f_first_, work_);
+            const Real whole = formula::subtract(f_last_, f_first_, work_);
+            return counted(formula::add(
+                a, formula::divide(formula::multiply(span, rise, work_), whole, work_), work_));
         });
+    }
+
+    // A row's own arithmetic and its rounding (a division as long as the
+    // value's numbers), spent from the budget like the formula's.
+    Real counted(Real v)
+    {
+        formula::charge_length(v, work_);
+        if (v.is_exact()) {
+            const formula::Fraction& f = v.fraction();
+            formula::charge_product(static_cast<long long>(formula::bit_length(f.numerator)) +
+                                        formula::bit_length(f.denominator),
+                                    work_);
+        }
+        budget_.spend(1 + work_.take());
+        return v;
     }
 
     std::shared_ptr<const formula::Formula> shape_;
@@ -201,11 +230,14 @@ private:
     bool ends_;
     std::uint32_t first_, last_;
     std::int64_t mf_;
-    formula::Budget budget_;
+    // The command's budget, or one of this walk's own.
+    std::shared_ptr<formula::Budget> own_budget_;
+    formula::Budget& budget_;
     std::unique_ptr<formula::Evaluator> evaluator_;
     std::unique_ptr<formula::FastEvaluator> fast_;
     int ends_state_ = 0;  // the ends' estimates: 0 not yet, 1 made, -1 not to be had
     formula::Estimate e_first_, e_last_, e_rise_;
+    formula::Work work_;
     Int before_ = 0;             // the row before, when it does not fit 64 bits
     std::int64_t before64_ = 0;  // the row before, while it fits
     bool before_short_ = true;

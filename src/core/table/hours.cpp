@@ -9,6 +9,7 @@
 #include "formula/whole_text.h"
 #include "table/table_rows.h"
 
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -96,6 +97,23 @@ Wide quotient(std::uint64_t n, std::uint64_t p, bool& exact)
     return w;
 }
 
+// Work for one row's exact division of `step` by the earn `e` at `bits`
+// bits: the quotient's length times the divisor's, in 64-bit words, as the
+// evaluator counts a long division (by the sizes of its operands).
+std::uint64_t division_units(const Real& e, const Int& step, int bits)
+{
+    const auto words = [](const Int& x) {
+        return static_cast<std::uint64_t>(x == 0 ? 0 : msb(abs(x))) / 64 + 1;
+    };
+    const Int& top = e.is_exact() ? e.fraction().denominator : e.interval().upper;
+    const Int& bottom = e.is_exact() ? e.fraction().numerator : e.interval().lower;
+    const std::uint64_t n = words(top) + words(step) + static_cast<std::uint64_t>(bits) / 64 +
+                            (e.is_exact() ? 0 : static_cast<std::uint64_t>(e.interval().shift) / 64);
+    const std::uint64_t d = words(bottom);
+    const std::uint64_t quotient = n > d ? n - d + 1 : 1;
+    return 1 + quotient * d * (e.is_exact() ? 1 : 2) / 10;
+}
+
 class Walk {
 public:
     Walk(const TableRequest& request, const rows::Rows& rows, const HoursSink& sink)
@@ -103,7 +121,9 @@ public:
           varies_(formula::uses_level(*request.earn->parsed)),
           rows_(rows),
           sink_(sink),
-          most_(Int(kMostHours) * 100)
+          most_(Int(kMostHours) * 100),
+          own_budget_(request.work ? nullptr : std::make_shared<formula::Budget>()),
+          budget_(request.work ? *request.work : *own_budget_)
     {
     }
 
@@ -297,6 +317,13 @@ private:
                 wide = false;
             }
             const Int step = Int(100) * gained;
+            // A row with long numbers: charged by the lengths it divides.
+            try {
+                budget_.spend(division_units(e, step, bits));
+            } catch (formula::Refusal& out) {
+                out.level = i;
+                throw;
+            }
 
             Int lo, hi;
             Int n, p;  // exact: the term is n / p hundredths
@@ -345,7 +372,9 @@ private:
     const rows::Rows& rows_;
     const HoursSink& sink_;
     const Int most_;  // in hundredths
-    formula::Budget budget_;
+    // The command's budget, or one of this walk's own.
+    std::shared_ptr<formula::Budget> own_budget_;
+    formula::Budget& budget_;
     std::uint64_t next_ = 1;  // the first level not yet reported
 };
 

@@ -16,6 +16,7 @@ namespace xptable {
 
 namespace formula {
 class Formula;  // a formula read by formula::read (formula/formula.h)
+struct Budget;  // the work evaluations may spend (formula/formula.h)
 }
 
 // Speeds as the window's list numbers them (its `tryb`).
@@ -84,6 +85,10 @@ struct TableRequest {
     std::optional<Expression> earn;
     // The Pawn array's text ends in "};" instead of the window's "}".
     bool semicolon = false;
+    // The work one command may spend, shared by every walk, search and piece
+    // of advice made for it (a copy of the request shares it too); null: each
+    // walk has a budget of its own.
+    std::shared_ptr<formula::Budget> work;
 };
 
 // The shape, where the rows have one (not for rows brought in).

@@ -300,6 +300,30 @@
       "największa liczba leveli, która się zmieści: {levels}.",                        \
       "The table would take more than the {budget} MiB this page builds; at most "     \
       "{levels} levels fit.")                                                          \
+    X(kSzczegolPierwszyLevel,                                                          \
+      "Level {level} potrzebuje {value} expa, a limit to {limit}. Już przy mnożniku 1 "\
+      "level 1 przekracza limit, więc żadna liczba leveli nie pomoże: zmniejsz sam "   \
+      "wzór.",                                                                         \
+      "Level {level} needs {value} XP, over the limit of {limit}. Even with "          \
+      "multiplier 1 level 1 is over the limit, so no number of levels helps: make "    \
+      "the formula itself smaller.")                                                   \
+    X(kSzczegolRozmiarWpisy,                                                           \
+      "Tabela zajęłaby ponad {budget} MiB, a tyle ta strona buduje najwyżej; "         \
+      "zmieści się pierwszych {levels} wpisów, a za dużą robią ją wpisy od {levels} "  \
+      "(licząc od 0) do końca: usuń je albo wklej mniejszą tabelę.",                   \
+      "The table would take more than the {budget} MiB this page builds; its first "   \
+      "{levels} entries fit, and the entries from {levels} (counting from 0) to the "  \
+      "end make it too large: remove them or paste a smaller table.")                  \
+    X(kSzczegolRozmiarBezLiczby,                                                       \
+      "Tabela zajęłaby ponad {budget} MiB, a tyle ta strona buduje najwyżej: "         \
+      "zmniejsz liczbę leveli.",                                                       \
+      "The table would take more than the {budget} MiB this page builds: lower the "   \
+      "levels.")                                                                       \
+    X(kSzczegolBudzetRady,                                                             \
+      "Budżet pracy jednego zadania ({budget} jednostek) wyczerpał się, zanim "        \
+      "policzyłem, ile przejdzie: zmniejsz liczbę leveli albo mnożnik.",               \
+      "The work budget of one request ({budget} units) ran out before what passes "    \
+      "was worked out: lower the levels or the multiplier.")                           \
     X(kBladGodzin, "Nie da się policzyć godzin gry",                                   \
       "The hours of play cannot be worked out")                                        \
     X(kZlaWklejona, "Wklejonej tabeli nie da się użyć",                                \
@@ -423,10 +447,10 @@
       "dla levelu {level} liczba miałaby więcej niż około {limit} cyfr",               \
       "at level {level} a number would have more than about {limit} digits")           \
     X(kWzorZaDuzoPracy,                                                                \
-      "wzór wymaga zbyt wielu obliczeń na jedną tabelę (limit wyczerpany przy "        \
-      "levelu {level})",                                                               \
-      "the formula needs too much work for one table (the limit ran out at level "     \
-      "{level})")
+      "wzór wymaga zbyt wielu obliczeń jak na budżet pracy jednego zadania ({budget} "  \
+      "jednostek, około sekundy; wyczerpał się przy levelu {level})",                  \
+      "the formula needs too much work for the work budget of one request ({budget} "  \
+      "units, about a second; it ran out at level {level})")
 
 // Reading a table brought in (exptable --from, the page's paste box): why it
 // cannot be read, with the line and the entry at fault. {name} marks a value

@@ -393,16 +393,135 @@ TableResult check_text(const TextRequest& request, Rows& rows, std::uint64_t bud
     return measure(request, rows, budget, head, tail);
 }
 
+namespace {
+
+// The form's size for `levels` rows whose values have `digits` digits in all.
+std::uint64_t form_size(const TextRequest& request, std::uint64_t levels, std::uint64_t digits)
+{
+    TextRequest r = request;
+    r.table.levels = static_cast<std::int32_t>(levels);
+    Rows sized(r.table);
+    sized.digits = digits;
+    const Writer writer = writer_for(r.format);
+    return writer.head(r, levels).size() + writer.rows_size(sized) + writer.tail(r).size();
+}
+
+// Rows worked out in order whose first rows stay as they are with fewer
+// levels (a scaled shape, rows brought in): one walk, then the sizes of its
+// beginnings, instead of a walk for every count tried.
+std::uint64_t fitting_walked(const TextRequest& request, std::uint64_t budget)
+{
+    Rows rows(request.table);
+    walk_rows(request.table, rows, budget);
+    const std::vector<std::uint32_t>& kept = rows.kept;
+    // The digits of the first k * kStride rows, to add the rest to.
+    constexpr std::size_t kStride = 1024;
+    std::vector<std::uint64_t> marks{0};
+    std::uint64_t digits = 0;
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        digits += decimal_digits(kept[i]);
+        if ((i + 1) % kStride == 0)
+            marks.push_back(digits);
+    }
+    const auto digits_of = [&](std::uint64_t n) {
+        std::uint64_t d = marks[static_cast<std::size_t>(n / kStride)];
+        for (std::uint64_t i = n / kStride * kStride; i < n; ++i)
+            d += decimal_digits(kept[static_cast<std::size_t>(i)]);
+        return d;
+    };
+    return last_passing(0, kept.size(), [&](std::uint64_t n) {
+        return form_size(request, n, digits_of(n)) <= budget;
+    });
+}
+
+// Between chosen ends every row has the digits of the last at most (of the
+// limit, when rounding may lift it): a count whose text fits at that is
+// certain to fit, and the rows only spread further apart with fewer levels.
+std::uint64_t fitting_between(const TextRequest& request, std::uint64_t budget)
+{
+    const Between& ends = *between(request.table);
+    const std::uint64_t widest = decimal_digits(request.table.round != 0 ? kLimit : ends.last);
+    const auto levels = static_cast<std::uint64_t>(request.table.levels);
+    if (levels < 3 || form_size(request, 3, 1 + 2 * widest) > budget)
+        return 0;
+    return last_passing(3, levels, [&](std::uint64_t n) {
+        return form_size(request, n, 1 + (n - 1) * widest) <= budget;
+    });
+}
+
+// CSV and JSON with the hours: what each level adds to the text, from one
+// walk of the hours over the `most` levels whose points alone fit.
+std::uint64_t fitting_with_hours(const TextRequest& request, std::uint64_t most,
+                                 std::uint64_t budget)
+{
+    TextRequest r = request;
+    r.table.levels = static_cast<std::int32_t>(most);
+    Rows rows(r.table);
+    if (most < 2 || check_rows(r.table, rows, kHuge).status != TableStatus::Built)
+        return 0;
+    const bool csv = request.format == Format::Csv;
+    std::vector<std::uint8_t> adds;  // by level 1..most-1; a level adds under 255 bytes
+    try {
+        adds.reserve(static_cast<std::size_t>(most));
+        const TableResult walked =
+            walk_hours(r.table, rows, [&](std::uint64_t level, std::uint64_t e, std::uint64_t t) {
+                const std::uint64_t xp = decimal_digits(rows.at(level));
+                const std::uint64_t hours = hundredths_text(e).size() + hundredths_text(t).size();
+                adds.push_back(static_cast<std::uint8_t>(
+                    csv ? decimal_digits(level) + xp + hours + 5 : xp + hours + 3));
+            });
+        if (walked.status != TableStatus::Built)
+            return 0;
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    // What every count writes besides its levels' lines, as build_with_hours
+    // writes it.
+    const std::string json_rest = std::string(kLimitText) + "],\"earn\":" +
+                                  json_string(r.table.earn->text) + ",\"hours\":[" +
+                                  "],\"total_hours\":[" + "]}\n";
+    const auto fixed = [&](std::uint64_t n) -> std::uint64_t {
+        if (csv)
+            return std::string("level,xp,hours,total_hours\r\n").size() + (n > 0 ? 15 : 0);
+        return json_head(r, n).size() + json_rest.size() + (n > 0 ? 2 + 4 + 4 : 0);
+    };
+    std::uint64_t best = 0, added = 0;
+    for (std::uint64_t n = 1; n <= most; ++n) {
+        if (n >= 2)
+            added += adds[static_cast<std::size_t>(n - 2)];
+        if (fixed(n) + added > budget)
+            break;
+        best = n;
+    }
+    return best;
+}
+
+}  // namespace
+
 std::int32_t max_fitting_text_levels(const TextRequest& request, std::uint64_t budget)
 {
-    // Fewer levels: fewer rows, none larger, a head no longer; the size only grows.
-    TextRequest r = request;
-    return static_cast<std::int32_t>(last_passing(
-        0, static_cast<std::uint64_t>(request.table.levels < 0 ? 0 : request.table.levels),
-        [&](std::uint64_t levels) {
-            r.table.levels = static_cast<std::int32_t>(levels);
-            return check_text(r, budget).status == TableStatus::Built;
-        }));
+    const TableRequest& table = request.table;
+    std::uint64_t most = 0;
+    if (between(table) && rows_depend_on_earlier(table)) {
+        most = fitting_between(request, budget);
+        // The hours depend on every row, which depend on the levels.
+        if (table.earn && shows_hours(request.format))
+            return 0;
+    } else if (rows_depend_on_earlier(table)) {
+        most = fitting_walked(request, budget);
+    } else {
+        // Fewer levels: fewer rows, none larger, a head no longer; the size only grows.
+        TextRequest r = request;
+        most = last_passing(
+            0, static_cast<std::uint64_t>(table.levels < 0 ? 0 : table.levels),
+            [&](std::uint64_t levels) {
+                r.table.levels = static_cast<std::int32_t>(levels);
+                return check_text(r, budget).status == TableStatus::Built;
+            });
+    }
+    if (table.earn && shows_hours(request.format))
+        most = fitting_with_hours(request, most, budget);
+    return static_cast<std::int32_t>(most);
 }
 
 TableResult build_text(const TextRequest& request, std::string& out, std::uint64_t budget)
