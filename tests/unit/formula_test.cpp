@@ -236,6 +236,7 @@ const ErrorCase kErrors[] = {
     {"after_wide_characters", "level + \xC5\x82\xC5\x82", 9,
      "column 9: '\xC5\x82' cannot be in a formula: names are written in the letters a-z and "
      "A-Z, digits and _"},
+    {"line_ends_and_tabs_are_spaces", "level\t\r\n+ )", 11, "column 11: expected a number, a name or '('"},
     {"control_byte_escaped", "level\x1b[2J", 6,
      "column 6: '\\x1b' cannot be in a formula: names are written in the letters a-z and "
      "A-Z, digits and _"},

@@ -113,7 +113,7 @@ private:
     static bool foreign(char c)
     {
         const auto b = static_cast<unsigned char>(c);
-        return b >= 0x80 || b < 0x20 || b == 0x7f;
+        return b >= 0x80 || (b < 0x20 && c != '\t' && c != '\r' && c != '\n') || b == 0x7f;
     }
 
     // ---- tokens ----
