@@ -203,8 +203,8 @@ Error check_combination(const Options& o)
                std::string(xptable::format_name(format));
     if (o.output && o.plot && *o.output != "-" && same_file(*o.output, *o.plot)) {
         if (*o.output == *o.plot)
-            return "--output and --plot name the same file " + shown(*o.plot) + "; give two names";
-        return "--output " + shown(*o.output) + " and --plot " + shown(*o.plot) +
+            return "--output and --plot name the same file " + shown_path(*o.plot) + "; give two names";
+        return "--output " + shown_path(*o.output) + " and --plot " + shown_path(*o.plot) +
                " are the same file; give two names";
     }
     return std::nullopt;

@@ -121,7 +121,7 @@ int write_outputs(const Options& o, const xptable::TableRequest& request, const 
         return give_up(w);
     if (table_wanted && !to_file && !(w = write_stdout(table)).ok)
         return give_up(w);
-    if (!(w = commit_file(table_file)).ok || !(w = commit_file(plot_file)).ok)
+    if (!(w = commit_files({&table_file, &plot_file})).ok)
         return give_up(w);
     warn_if_empty(o, request);
     if (o.earn_given && table_wanted && !o.plot && !xptable::shows_hours(format))

@@ -5,6 +5,7 @@
 #include "files.h"
 #include "messages.h"
 #include "migration.h"
+#include "output.h"
 #include "options.h"
 #include "parse.h"
 #include "request.h"
@@ -73,6 +74,7 @@ int run(const std::vector<std::string>& args)
 
 int main(int argc, char** argv)
 {
+    exptable::remove_temporaries_on_signals();
     try {
         return exptable::run(exptable::arguments(argc, argv));
     } catch (const std::bad_alloc&) {

@@ -7,6 +7,7 @@
 #include "writers/target.h"
 #include "advice/advice.h"
 #include "formula/formula.h"
+#include "texts/escaped.h"
 
 #include <cstdio>
 
@@ -20,21 +21,12 @@ void say(const std::string& line)
 std::string shown(std::string_view value)
 {
     constexpr std::size_t kMax = 40;
-    std::string s = "'";
-    for (std::size_t k = 0; k < value.size() && k < kMax; ++k) {
-        const auto c = static_cast<unsigned char>(value[k]);
-        if (c < 0x20 || c == 0x7f) {
-            static const char kHex[] = "0123456789abcdef";
-            s += "\\x";
-            s += kHex[c >> 4];
-            s += kHex[c & 15];
-        } else {
-            s += static_cast<char>(c);
-        }
-    }
-    if (value.size() > kMax)
-        s += "...";
-    return s + "'";
+    return "'" + xptable::escaped(value.substr(0, kMax)) + (value.size() > kMax ? "..." : "") + "'";
+}
+
+std::string shown_path(std::string_view path)
+{
+    return "'" + xptable::escaped(path) + "'";
 }
 
 namespace {

@@ -22,6 +22,8 @@ void say(const std::string& line);
 // A value as typed, made safe for a one-line message: quoted, control
 // characters as \xNN, cut after 40 characters.
 std::string shown(std::string_view value);
+// A path or a name in full, quoted, its control bytes escaped as shown's are.
+std::string shown_path(std::string_view path);
 
 // Why the table in `text` cannot be written; the exit status. `text` is the
 // form whose size was counted: the table's, or for the plot the Pawn

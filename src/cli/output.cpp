@@ -4,6 +4,8 @@
 
 #include "output.h"
 
+#include "texts/escaped.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -15,6 +17,8 @@
 #include <io.h>
 #include <windows.h>
 #else
+#include <atomic>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,22 +52,88 @@ std::size_t name_start(const std::string& path)
     return sep + 1;
 }
 
-std::string quoted(const std::string& s) { return "'" + s + "'"; }
+// Control bytes in a path would reach the terminal: escaped.
+std::string quoted(const std::string& s) { return "'" + xptable::escaped(s) + "'"; }
 
 std::string folder_of(const std::string& path, std::size_t cut)
 {
     return cut == 0 ? std::string("the current folder") : "folder " + quoted(path.substr(0, cut));
 }
 
-std::string create_failure(const std::string& path, std::size_t cut, bool folder_missing,
-                           const std::string& reason, const char* option)
+// `where`: the path whose folder the file goes in (through a link, not `path`).
+std::string create_failure(const std::string& path, const std::string& where, std::size_t cut,
+                           bool folder_missing, const std::string& reason, const char* option)
 {
     if (folder_missing)
-        return "cannot write " + quoted(path) + ": " + folder_of(path, cut) +
+        return "cannot write " + quoted(path) + ": " + folder_of(where, cut) +
                " does not exist; create it or choose another " + option;
-    return "cannot write " + quoted(path) + ": cannot create a file in " + folder_of(path, cut) +
+    return "cannot write " + quoted(path) + ": cannot create a file in " + folder_of(where, cut) +
            " (" + reason + "); choose another " + option;
 }
+
+#ifdef _WIN32
+void forget(int& slot) { slot = -1; }
+#else
+// The temporary files in the making, where a signal handler finds them:
+// fixed room, written before the slot is marked used.
+constexpr int kSlots = 8;
+constexpr std::size_t kSlotPath = 4096;
+char g_slot_path[kSlots][kSlotPath];
+volatile std::sig_atomic_t g_slot_used[kSlots];
+constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+
+// Holds those signals off while a temporary file and its slot come about
+// together, so none can end the command between the two.
+class SignalsHeld {
+public:
+    SignalsHeld()
+    {
+        sigset_t set;
+        sigemptyset(&set);
+        for (const int s : kCleanupSignals)
+            sigaddset(&set, s);
+        sigprocmask(SIG_BLOCK, &set, &old_);
+    }
+    ~SignalsHeld() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+private:
+    sigset_t old_;
+};
+
+int remember(const std::string& path)
+{
+    if (path.size() >= kSlotPath)
+        return -1;
+    for (int k = 0; k < kSlots; ++k) {
+        if (g_slot_used[k])
+            continue;
+        std::memcpy(g_slot_path[k], path.c_str(), path.size() + 1);
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+        g_slot_used[k] = 1;
+        return k;
+    }
+    return -1;
+}
+
+void forget(int& slot)
+{
+    if (slot >= 0)
+        g_slot_used[slot] = 0;
+    slot = -1;
+}
+
+// Async-signal-safe: unlink, then the signal's own ending.
+void remove_and_end(int sig)
+{
+    for (int k = 0; k < kSlots; ++k)
+        if (g_slot_used[k])
+            ::unlink(g_slot_path[k]);
+    ::signal(sig, SIG_DFL);
+    ::raise(sig);
+}
+#endif
 
 // The checks both systems make on the name alone.
 std::optional<std::string> unusable_name(const std::string& path, std::size_t cut,
@@ -319,12 +389,12 @@ WriteResult stage_file(const std::string& path, std::string_view text, const cha
             const DWORD err = GetLastError();
             if (err != ERROR_FILE_EXISTS && err != ERROR_ALREADY_EXISTS)
                 return failure(create_failure(
-                    path, cut, err == ERROR_PATH_NOT_FOUND || err == ERROR_FILE_NOT_FOUND,
+                    path, path, cut, err == ERROR_PATH_NOT_FOUND || err == ERROR_FILE_NOT_FOUND,
                     reason_of(err), option));
         }
     }
     if (file == INVALID_HANDLE_VALUE)
-        return failure(create_failure(path, cut, false, "no free temporary name", option));
+        return failure(create_failure(path, path, cut, false, "no free temporary name", option));
 
     auto abandon = [&](const char* what) {
         const DWORD err = GetLastError();
@@ -364,7 +434,62 @@ std::optional<std::string> move_over(const StagedFile& staged)
     return reason_of(GetLastError());
 }
 
-void remove_staged(const StagedFile& staged) { DeleteFileW(staged.temp.c_str()); }
+void remove_staged(StagedFile& staged) { DeleteFileW(staged.temp.c_str()); }
+
+std::optional<std::string> keep_old(StagedFile& staged)
+{
+    const std::wstring& target = staged.target;
+    const std::size_t sep = target.find_last_of(L"\\/");
+    const std::wstring folder =
+        sep != std::wstring::npos ? target.substr(0, sep + 1)
+        : target.size() >= 2 && target[1] == L':' ? target.substr(0, 2) : std::wstring();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::wstring backup = folder + L".exptable-" + random_suffix() + L".old";
+        // A second link keeps the old file itself; where there can be none, a copy.
+        if (CreateHardLinkW(backup.c_str(), target.c_str(), nullptr) ||
+            CopyFileW(target.c_str(), backup.c_str(), TRUE)) {
+            staged.backup = backup;
+            return std::nullopt;
+        }
+        const DWORD err = GetLastError();
+        if (err != ERROR_FILE_EXISTS && err != ERROR_ALREADY_EXISTS)
+            return reason_of(err);
+    }
+    return std::string("no free temporary name");
+}
+
+std::optional<std::string> put_back(StagedFile& staged)
+{
+    if (!staged.backup.empty()) {
+        if (!MoveFileExW(staged.backup.c_str(), staged.target.c_str(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return reason_of(GetLastError());
+        staged.backup.clear();
+    } else if (!staged.existed && !DeleteFileW(staged.target.c_str())) {
+        return reason_of(GetLastError());
+    }
+    return std::nullopt;
+}
+
+void drop_backup(StagedFile& staged)
+{
+    if (!staged.backup.empty())
+        DeleteFileW(staged.backup.c_str());
+    staged.backup.clear();
+}
+
+std::string backup_name(const StagedFile& staged)
+{
+    const std::wstring& w = staged.backup;
+    const int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0,
+                                      nullptr, nullptr);
+    std::string s(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr,
+                        nullptr);
+    return s;
+}
+
+void remove_temporaries_on_signals() {}
 
 #else
 
@@ -422,6 +547,26 @@ void close_direct(StagedFile& staged)
     staged.fd = -1;
 }
 
+// Where a name leads through symbolic links, the last of which may point
+// to nothing yet: writing there creates the file the link names, as any
+// program writing through the link would.
+std::string through_links(const std::string& path)
+{
+    std::string p = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return p;
+        char to[4096];
+        const ssize_t n = ::readlink(p.c_str(), to, sizeof to);
+        if (n <= 0 || static_cast<std::size_t>(n) == sizeof to)
+            return p;
+        const std::string next(to, static_cast<std::size_t>(n));
+        p = next[0] == '/' ? next : p.substr(0, name_start(p)) + next;
+    }
+    return p;  // a loop: writing there fails with its own reason
+}
+
 // Where a file that may not exist yet would be: its folder's real path and
 // its name ("p.svg" and "./p.svg" alike).
 std::string place_of(const std::string& path)
@@ -445,7 +590,7 @@ bool same_file(const std::string& a, const std::string& b)
     const bool has_b = ::stat(b.c_str(), &sb) == 0;
     if (has_a && has_b)
         return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-    return has_a == has_b && place_of(a) == place_of(b);
+    return has_a == has_b && place_of(through_links(a)) == place_of(through_links(b));
 }
 
 WriteResult stage_file(const std::string& path, std::string_view text, const char* option,
@@ -485,19 +630,32 @@ WriteResult stage_file(const std::string& path, std::string_view text, const cha
     } else if (errno != ENOENT) {
         return failure("cannot write " + quoted(path) + ": " + reason_of(errno) +
                        "; choose another " + option);
+    } else {
+        // A link to nothing yet: the file goes where it points, the link stays.
+        target = through_links(path);
+        target_cut = name_start(target);
     }
 
     std::string temp = target.substr(0, target_cut) + ".exptable-XXXXXX";
-    int fd = ::mkstemp(temp.data());  // exclusive creation, unpredictable name
+    int fd = -1;
+    int slot = -1;
+    {
+        const SignalsHeld held;
+        fd = ::mkstemp(temp.data());  // exclusive creation, unpredictable name
+        if (fd >= 0)
+            slot = remember(temp);
+    }
     if (fd < 0) {
         const int err = errno;
-        return failure(create_failure(path, cut, err == ENOENT, reason_of(err), option));
+        return failure(
+            create_failure(path, target, target_cut, err == ENOENT, reason_of(err), option));
     }
 
     auto abandon = [&](int err, const char* what) {
         if (fd >= 0)
             ::close(fd);
         ::unlink(temp.c_str());
+        forget(slot);
         return failure(not_written(what, path, reason_of(err), existed));
     };
 
@@ -524,6 +682,7 @@ WriteResult stage_file(const std::string& path, std::string_view text, const cha
     staged.path = path;
     staged.temp = temp;
     staged.target = target;
+    staged.temp_slot = slot;
     staged.existed = existed;
     return {};
 }
@@ -535,7 +694,120 @@ std::optional<std::string> move_over(const StagedFile& staged)
     return reason_of(errno);
 }
 
-void remove_staged(const StagedFile& staged) { ::unlink(staged.temp.c_str()); }
+void remove_staged(StagedFile& staged)
+{
+    ::unlink(staged.temp.c_str());
+    forget(staged.temp_slot);
+}
+
+namespace {
+
+// The old file's bytes copied into `fd`, with its mode: where the folder
+// allows no second link to it.
+std::optional<std::string> copy_into(const std::string& from, int fd)
+{
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return reason_of(errno);
+    struct stat st {};
+    std::optional<std::string> why;
+    if (::fstat(in, &st) != 0 || ::fchmod(fd, st.st_mode & 07777) != 0)
+        why = reason_of(errno);
+    static char chunk[1 << 16];
+    while (!why) {
+        const ssize_t n = ::read(in, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            why = reason_of(errno);
+            break;
+        }
+        if (n == 0)
+            break;
+        for (ssize_t done = 0; done < n && !why;) {
+            const ssize_t w = ::write(fd, chunk + done, static_cast<std::size_t>(n - done));
+            if (w < 0 && errno != EINTR)
+                why = reason_of(errno);
+            else if (w > 0)
+                done += w;
+        }
+    }
+    if (!why && ::fsync(fd) != 0)
+        why = reason_of(errno);
+    ::close(in);
+    return why;
+}
+
+}  // namespace
+
+std::optional<std::string> keep_old(StagedFile& staged)
+{
+    const std::string folder = staged.target.substr(0, name_start(staged.target));
+    const SignalsHeld held;
+    std::string spare = folder + ".exptable-XXXXXX";
+    const int fd = ::mkstemp(spare.data());
+    if (fd < 0)
+        return reason_of(errno);
+    // A second link keeps the old file itself, its owner and links and all.
+    const std::string linked = spare + ".old";
+    staged.backup_slot = remember(linked);
+    if (::link(staged.target.c_str(), linked.c_str()) == 0) {
+        ::close(fd);
+        ::unlink(spare.c_str());
+        staged.backup = linked;
+        return std::nullopt;
+    }
+    forget(staged.backup_slot);
+    staged.backup_slot = remember(spare);
+    std::optional<std::string> why = copy_into(staged.target, fd);
+    if (::close(fd) != 0 && !why)
+        why = reason_of(errno);
+    if (why) {
+        ::unlink(spare.c_str());
+        forget(staged.backup_slot);
+        return why;
+    }
+    staged.backup = spare;
+    return std::nullopt;
+}
+
+std::optional<std::string> put_back(StagedFile& staged)
+{
+    if (!staged.backup.empty()) {
+        if (::rename(staged.backup.c_str(), staged.target.c_str()) != 0)
+            return reason_of(errno);
+        forget(staged.backup_slot);
+        staged.backup.clear();
+    } else if (!staged.existed && ::unlink(staged.target.c_str()) != 0) {
+        return reason_of(errno);
+    }
+    return std::nullopt;
+}
+
+void drop_backup(StagedFile& staged)
+{
+    if (staged.backup.empty())
+        return;
+    ::unlink(staged.backup.c_str());
+    forget(staged.backup_slot);
+    staged.backup.clear();
+}
+
+std::string backup_name(const StagedFile& staged) { return staged.backup; }
+
+void remove_temporaries_on_signals()
+{
+    for (const int sig : kCleanupSignals) {
+        struct sigaction old {};
+        // A signal the caller had ignored (nohup) stays ignored.
+        if (::sigaction(sig, nullptr, &old) != 0 || old.sa_handler == SIG_IGN)
+            continue;
+        struct sigaction action {};
+        action.sa_handler = remove_and_end;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(sig, &action, nullptr);
+    }
+}
 
 #endif
 
@@ -555,7 +827,77 @@ WriteResult commit_file(StagedFile& staged)
         discard_file(staged);
         return failure(not_written("cannot replace", staged.path, *reason, staged.existed));
     }
+    forget(staged.temp_slot);
     staged.temp.clear();
+    return {};
+}
+
+namespace {
+
+// What became of an output already in place when a later one failed.
+std::string put_back_note(StagedFile& staged)
+{
+    const bool kept = !staged.backup.empty();
+    if (const std::optional<std::string> why = put_back(staged)) {
+        if (kept) {
+            const std::string note = quoted(staged.path) + " was replaced and could not be put back (" +
+                                     *why + "); its old content is in " + quoted(backup_name(staged));
+            // Left where the message says it is.
+            staged.backup.clear();
+            forget(staged.backup_slot);
+            return note;
+        }
+        return quoted(staged.path) + " was written and could not be removed again (" + *why + ")";
+    }
+    return quoted(staged.path) +
+           (staged.existed ? ", already replaced, was put back as it was" : ", already written, was removed again");
+}
+
+}  // namespace
+
+WriteResult commit_files(const std::vector<StagedFile*>& files)
+{
+    std::vector<StagedFile*> renamed, direct, done;
+    for (StagedFile* f : files) {
+        if (f->direct)
+            direct.push_back(f);
+        else if (!f->temp.empty())
+            renamed.push_back(f);
+    }
+    // A single output's rename is all or none by itself: nothing kept aside.
+    const bool several = renamed.size() + direct.size() > 1;
+    auto undo = [&](std::string message) {
+        for (StagedFile* f : done)
+            message += "; " + put_back_note(*f);
+        for (StagedFile* f : files)
+            discard_file(*f);
+        return failure(std::move(message));
+    };
+    for (StagedFile* f : renamed) {
+        if (several && f->existed) {
+            if (const std::optional<std::string> why = keep_old(*f))
+                return undo("cannot replace " + quoted(f->path) +
+                            ": cannot keep its old content aside while the other outputs are "
+                            "written (" + *why + "); " + quoted(f->path) + " is unchanged");
+        }
+        if (const std::optional<std::string> why = move_over(*f)) {
+            drop_backup(*f);
+            return undo(not_written("cannot replace", f->path, *why, f->existed));
+        }
+        forget(f->temp_slot);
+        f->temp.clear();
+        done.push_back(f);
+    }
+    // Pipes and devices last: what went into them cannot be taken back.
+    for (StagedFile* f : direct) {
+        const std::optional<std::string> why = write_direct(*f);
+        close_direct(*f);
+        f->direct = false;
+        if (why)
+            return undo("cannot write " + quoted(f->path) + ": " + *why);
+    }
+    for (StagedFile* f : done)
+        drop_backup(*f);
     return {};
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace exptable {
 
@@ -25,11 +26,14 @@ struct StagedFile {
     std::string path;  // as given, for messages
 #ifdef _WIN32
     std::wstring temp, target;
+    std::wstring backup;     // the old file's content, kept while other outputs are written
     void* handle = nullptr;  // direct: the open pipe or device
 #else
     std::string temp, target;
-    int fd = -1;  // direct: the open pipe or device
+    std::string backup;  // the old file's content, kept while other outputs are written
+    int fd = -1;         // direct: the open pipe or device
 #endif
+    int temp_slot = -1, backup_slot = -1;  // where a signal finds them to remove
     bool existed = false;
     bool direct = false;
     std::string_view text;  // direct: what commit_file writes; must outlive it
@@ -46,6 +50,18 @@ WriteResult stage_file(const std::string& path, std::string_view text, const cha
                        StagedFile& staged);
 WriteResult commit_file(StagedFile& staged);
 void discard_file(StagedFile& staged);
+
+// Commits several staged outputs all or none: files are renamed into place
+// first, each old file kept aside until the last has succeeded, then pipes
+// and devices are written. On a failure the files already replaced are put
+// back (or removed, if new), the rest discarded, and the message says what
+// became of each. Unused StagedFiles (never staged) are passed over.
+WriteResult commit_files(const std::vector<StagedFile*>& files);
+
+// Removes the temporary files still in the making when the command is ended
+// by SIGINT, SIGTERM, SIGHUP or SIGPIPE, then ends it by that signal (POSIX;
+// nothing on Windows, whose Ctrl+C handler runs on a thread of its own).
+void remove_temporaries_on_signals();
 
 // Whether two names given for files name the same file: the same file when
 // both exist, otherwise the same place (on Windows in any letter case).

@@ -75,9 +75,12 @@ std::optional<int> parse(const std::vector<std::string>& args, Options& o)
         if (eq != std::string_view::npos) {
             value = arg.substr(eq + 1);
         } else if (i + 1 < args.size() &&
-                   (args[i + 1] == "-" || args[i + 1].rfind("-", 0) != 0 ||
+                   (entry->kind.type == Kind::Formula || args[i + 1] == "-" ||
+                    args[i + 1].rfind("-", 0) != 0 ||
                     (args[i + 1].size() > 1 && args[i + 1][1] >= '0' && args[i + 1][1] <= '9'))) {
-            value = args[++i];  // "-" is standard output; "-1" a (refused) number
+            // "-" is standard output; "-1" a (refused) number; a formula may
+            // begin with '-' as any value of it may ("-(2^10)*level").
+            value = args[++i];
         } else {
             say(std::string(entry->name) + " needs a value: " + accepts(*entry));
             return kUsage;

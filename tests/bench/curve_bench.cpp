@@ -52,7 +52,7 @@ void BM_FormulaBesideCurve(benchmark::State& state)
         xptable::TableRequest request;
     };
     static const Pair kPairs[] = {
-        {"curve power 2.5", shaped(4000, 1, shape::Power{25})},
+        {"curve power 2.5", shaped(4000, 1, shape::Power{250})},
         {"formula level^2.5", shaped(4000, 1, formula_shape("level^2.5"))},
         {"curve quadratic", shaped(4000, 1, shape::Quadratic{})},
         {"formula level^2", shaped(4000, 1, formula_shape("level^2"))},

@@ -18,6 +18,7 @@ import stat
 import subprocess
 import sys
 import tempfile
+import time
 
 from fractions import Fraction
 
@@ -576,8 +577,9 @@ EMPTY_CASES = [
     ok("warn_no_levels_json", run("fast", "0", "0", "--format", "json"),
        b'{"speed":"fast","levels":0,"multiplier":0,"curve":"quadratic","limit":1073741824,'
        b'"xp":[1073741824]}\n', stderr=NO_LEVELS),
-    ok("warn_no_levels_csv_header_only", run("fast", "0", "5", "--format", "csv"),
-       b"level,xp\r\n", stderr=NO_LEVELS),
+    # No level: the closing row alone, so the text reads back as this table.
+    ok("warn_no_levels_csv_closing_row", run("fast", "0", "5", "--format", "csv"),
+       b"level,xp\r\n0,1073741824\r\n", stderr=NO_LEVELS),
     ok("warn_multiplier_0_plot_alone", run("fast", "4", "0", "--plot", "c.svg"), b"",
        files={"c.svg": re.compile(rb'data-xp="0,0 1,0 2,0 3,0"')}, stderr=ALL_ZERO),
     # A refused table says why, and nothing more.
@@ -647,6 +649,49 @@ NATIVE_CASES = [
           run("fast", "3", "10", "--output", "a.svg", "--plot", "b.svg"),
           r"--output 'a\.svg' and --plot 'b\.svg' are the same file",
           before={"a.svg": OLD}, hardlinks={"b.svg": "a.svg"}, files={"a.svg": UNCHANGED}),
+    # Several outputs are replaced all or none: the one already in place is
+    # put back when a later one fails (here a device that is full).
+    usage("plot_fails_output_put_back", run("fast", "3", "10", "-o", "o.pwn", "--plot", "full.svg"),
+          r"^exptable: cannot write 'full\.svg': No space left on device; 'o\.pwn', already "
+          r"replaced, was put back as it was$",
+          before={"o.pwn": OLD}, symlinks={"full.svg": "/dev/full"}, files={"o.pwn": UNCHANGED}),
+    usage("plot_fails_new_output_removed", run("fast", "3", "10", "-o", "o.pwn", "--plot", "full.svg"),
+          r"^exptable: cannot write 'full\.svg': No space left on device; 'o\.pwn', already "
+          r"written, was removed again$", symlinks={"full.svg": "/dev/full"}),
+    usage("output_fails_plot_put_back", run("fast", "3", "10", "-o", "full.pwn", "--plot", "p.svg"),
+          r"^exptable: cannot write 'full\.pwn': No space left on device; 'p\.svg', already "
+          r"replaced, was put back as it was$",
+          before={"p.svg": OLD}, symlinks={"full.pwn": "/dev/full"}, files={"p.svg": UNCHANGED}),
+    # A link to a file not there yet: written through, as any program
+    # writing to the link would; the link stays a link.
+    ok("output_through_dangling_symlink", run("fast", "3", "10", "--output", "link.pwn"), b"",
+       before={"sub/": None}, symlinks={"link.pwn": "sub/real.pwn"},
+       files={"sub/real.pwn": FAST_3_X10, "link.pwn": FAST_3_X10}),
+    usage("plot_and_output_same_file_through_dangling_symlink",
+          run("fast", "3", "10", "--output", "link.svg", "--plot", "real.svg"),
+          r"--output 'link\.svg' and --plot 'real\.svg' are the same file",
+          symlinks={"link.svg": "real.svg"}),
+    usage("output_dangling_symlink_into_missing_folder", run("fast", "3", "10", "-o", "link.pwn"),
+          r"^exptable: cannot write 'link\.pwn': folder 'gone/' does not exist",
+          symlinks={"link.pwn": "gone/real.pwn"}),
+    # A pipe nobody writes to is refused at once, as one nobody reads is.
+    usage("from_pipe_nobody_writes", ["--from", "in.pwn"],
+          r"^exptable: --from: cannot read 'in\.pwn': no program is writing to the pipe; start "
+          r"the writer first or give a file$", fifos={"in.pwn": None}),
+    usage("compare_pipe_nobody_writes", run("fast", "3", "1", "--plot", "p.svg", "--compare", "in.pwn"),
+          r"^exptable: --compare: cannot read 'in\.pwn': no program is writing to the pipe",
+          fifos={"in.pwn": None}),
+    # Names with control characters reach the terminal escaped.
+    usage("path_with_escape_sequence", run("fast", "3", "10", "-o", "x\x1b[2J/t.pwn"),
+          r"^exptable: cannot write 'x\\x1b\[2J/t\.pwn': folder 'x\\x1b\[2J/' does not exist"),
+    usage("path_with_newline", ["--from", "a\nb.pwn"], r"^exptable: --from: cannot read 'a\\x0ab\.pwn'"),
+    usage("same_file_with_newline", run("fast", "3", "10", "-o", "a\nb.svg", "--plot", "a\nb.svg"),
+          r"same file 'a\\x0ab\.svg'"),
+    # Ended by a signal while the table goes out: no temporary file stays.
+    dict(name="sigterm_leaves_no_temporary", status=-signal.SIGTERM, stdout=re.compile(b""),
+         args=run("fast", "32768", "1", "--format", "pawn", "--plot", "p.svg"), signal=signal.SIGTERM),
+    dict(name="sigint_leaves_no_temporary", status=-signal.SIGINT, stdout=re.compile(b""),
+         args=run("fast", "32768", "1", "--format", "pawn", "--plot", "p.svg"), signal=signal.SIGINT),
     # Letter case makes two files here.
     ok("plot_and_output_differ_in_case", run("fast", "3", "10", "-o", "C.svg", "--plot", "c.svg"),
        b"", files={"C.svg": FAST_3_X10, "c.svg": FAST_3_X10_SVG}),
@@ -723,6 +768,14 @@ FORMULA_CASES = [
     usage("formula_too_deep", with_formula("(" * 500 + "level" + ")" * 500), r"^exptable: --formula: "),
     fails("formula_negative_row", with_formula("level - 3"),
           r"^exptable: the formula makes level 1 need -2 points, below 0"),
+    # A formula may begin with '-': the value, not a missing one.
+    fails("formula_starting_with_minus", with_formula("-(10^4900)*level"),
+          r"^exptable: the formula makes level 1 need -10{4900} points, below 0"),
+    fails("earn_starting_with_minus", run("fast", "10", "10", "--earn", "-(1+level)"),
+          r"^exptable: --earn: at level 0 a player earns -1 XP an hour"),
+    # The column of the character that is wrong, counted in characters.
+    usage("formula_foreign_letter_in_a_name", with_formula("l\u00e9vel"),
+          r"^exptable: --formula: column 2: '\u00e9' cannot be in a formula"),
     fails("formula_row_not_above", with_formula("10 - abs(level - 4)"),
           r"^exptable: the formula makes level 5 need 9 points, no more than level 4's 10: "
           r"a player would skip a level$"),
@@ -825,6 +878,22 @@ DESIGN_CASES = [
     usage("from_with_a_curve", ["--from", "-", "--curve", "linear"],
           r"--curve does not go with --from", stdin=b"new X[] = {0, 1};"),
     usage("from_missing_file", ["--from", "nothere.pwn"], r"^exptable: --from: cannot read 'nothere.pwn'"),
+    # Line ends of any system: LF, CR LF or a CR alone.
+    ok("from_csv_cr_only", ["--from", "t.csv"], reference.pawn(GAMEMODE_ROWS + [0]),
+       before={"t.csv": b"level,xp\r0,0\r1,100\r2,250\r3,450\r4,700\r5,1000\r"}),
+    fails("from_cr_only_names_the_line", ["--from", "-"], r"^exptable: --from: line 3, entry 3: ",
+          stdin=b"new X[] = {\r0, 10,\r20, 20, 30};"),
+    usage("from_declared_size_as_written", ["--from", "-"],
+          r"^exptable: --from: line 1: a is declared with 99999999999999999999999999 entries but "
+          r"holds 2$", stdin=b"new a[99999999999999999999999999] = {0, 1};"),
+    # The last level needs the closing entry's value: CSV says so with the
+    # closing row, and the table comes back whole.
+    ok("csv_last_level_at_the_limit",
+       with_formula("if(level == 2, 1073741824, level)", "3", "1", "--format", "csv"),
+       b"level,xp\r\n0,0\r\n1,1\r\n2,1073741824\r\n3,1073741824\r\n"),
+    ok("from_csv_last_level_at_the_limit", ["--from", "t.csv", "--format", "json"],
+       b'{"levels":3,"curve":"imported","limit":1073741824,"xp":[0,1,1073741824,1073741824]}\n',
+       before={"t.csv": b"level,xp\r\n0,0\r\n1,1\r\n2,1073741824\r\n3,1073741824\r\n"}),
     usage("array_without_from", run("fast", "3", "1", "--array", "X"), r"--array picks one array"),
     # Two designs on one plot: the compared one dashed, both named, both timed.
     ok("compare_on_the_plot",
@@ -1138,6 +1207,8 @@ def snapshot(folder):
             rel = os.path.relpath(path, folder).replace(os.sep, "/")
             if os.path.isdir(path) and not os.path.islink(path):
                 found[rel + "/"] = None
+            elif os.path.islink(path) and not os.path.exists(path):
+                found[rel] = b"(a link to nothing: " + os.fsencode(os.readlink(path)) + b")"
             elif not stat.S_ISREG(os.stat(path).st_mode):
                 found[rel] = b"(a pipe or socket, still there)"  # opening would wait
             else:
@@ -1236,6 +1307,21 @@ def check_keep(case, program, folder, proc, failures):
                             f"expected {status}")
 
 
+def signalled(case, program, folder):
+    """Runs the case with its standard output full and unread, so it stops in
+    its write with its temporary files made; then sends the signal."""
+    proc = subprocess.Popen(program + case["args"], cwd=folder, stdin=subprocess.DEVNULL,
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    for _ in range(1200):
+        if any(n.startswith(".exptable-") for n in os.listdir(folder)) or proc.poll() is not None:
+            break
+        time.sleep(0.05)
+    time.sleep(0.2)  # on into the blocked write
+    proc.send_signal(case["signal"])
+    out, err = proc.communicate(timeout=120)
+    return subprocess.CompletedProcess(proc.args, proc.returncode, out, err)
+
+
 def run_case(case, program, windows):
     # Root ignores permissions, but Wine still reports a read-only file as such.
     root_writes = case.get("root_writes")
@@ -1266,9 +1352,10 @@ def run_case(case, program, windows):
         try:
             given = ({"input": case["stdin"]} if "stdin" in case
                      else {"stdin": subprocess.DEVNULL})
-            proc = subprocess.run(program + case["args"], cwd=folder, timeout=120, **given,
-                                  stdout=stdout_file or subprocess.PIPE,
-                                  stderr=subprocess.PIPE, preexec_fn=limits)
+            proc = (signalled(case, program, folder) if "signal" in case else
+                    subprocess.run(program + case["args"], cwd=folder, timeout=120, **given,
+                                   stdout=stdout_file or subprocess.PIPE,
+                                   stderr=subprocess.PIPE, preexec_fn=limits))
         finally:
             if stdout_file:
                 stdout_file.close()

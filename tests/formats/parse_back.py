@@ -6,7 +6,8 @@
 For each request below, exptable writes the Pawn array, the include, JSON, CSV
 and the plot. The Pawn entries are the reference; JSON goes through json, CSV
 through csv, the include through the same entry reader as the array, and the
-SVG through an XML parser. The plot holds a sample of the rows for large
+SVG through an XML parser. Each form exptable writes also comes back through
+exptable --from as the same table. The plot holds a sample of the rows for large
 tables, so there each sampled row must sit at its level, and the first and
 last rows must be there.
 """
@@ -29,12 +30,34 @@ REQUESTS = [
     ("fast", 5000, 3, "--curve", "power", "--exponent", "1.5"),
     ("slow", 300, 2, "--curve", "exponential", "--growth", "3.5", "--round", "2"),
     ("normal", 100000, 1, "--curve", "linear"),
+    # The last level needs the closing entry's own value.
+    ("fast", 3, 1, "--curve", "formula", "--formula", "if(level == 2, 1073741824, level)"),
+    ("fast", 2, 1, "--curve", "formula", "--formula", "if(level < 2, level*2^30, 0)"),
 ]
+LIMIT = 1073741824
 
 
 def exptable(program, speed, levels, multiplier, *extra):
     args = [program, "--speed", speed, "--levels", str(levels), "--multiplier", str(multiplier)]
-    return subprocess.run(args + list(extra), check=True, stdout=subprocess.PIPE).stdout
+    return subprocess.run(args + list(extra), check=True, stdout=subprocess.PIPE,
+                          stderr=subprocess.DEVNULL).stdout
+
+
+def read_back(program, text, suffix, refused=None):
+    """The Pawn entries exptable makes of `text` brought in with --from; or,
+    with `refused`, that it is refused with a message matching it."""
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "table" + suffix)
+        with open(path, "wb") as f:
+            f.write(text)
+        out = subprocess.run([program, "--from", path], stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE)
+    if refused:
+        assert out.returncode == 1 and re.search(refused, out.stderr.decode()), \
+            f"--from {suffix}: status {out.returncode}: {out.stderr!r}"
+        return None
+    assert out.returncode == 0, f"--from {suffix}: status {out.returncode}: {out.stderr!r}"
+    return pawn_entries(out.stdout.decode(), "LevelXP")
 
 
 def pawn_entries(text, name):
@@ -64,14 +87,29 @@ def check(program, speed, levels, multiplier, *shape):
             fields[key] = float(opts[option])
     if "--round" in opts:
         fields["round"] = int(opts["--round"])
+    if "--formula" in opts:
+        fields["formula"] = opts["--formula"]
     assert data == fields, f"{where}: json"
 
     raw = exptable(program, speed, levels, multiplier, *shape, "--format", "csv").decode()
     rows = list(csv.reader(io.StringIO(raw, newline="")))
     assert rows[0] == ["level", "xp"], f"{where}: csv header"
-    # Levels only: the closing entry is no level.
-    assert [[int(a), int(b)] for a, b in rows[1:]] == [[i, v] for i, v in enumerate(expected[:-1])], \
+    # Levels only: the closing entry is no level. But where the last level
+    # needs 1073741824, or there is none, the closing row follows, or the
+    # text would read back as a table one level short.
+    levels_only = expected[:-1]
+    written = expected if not levels_only or levels_only[-1] == LIMIT else levels_only
+    assert [[int(a), int(b)] for a, b in rows[1:]] == [[i, v] for i, v in enumerate(written)], \
         f"{where}: csv"
+
+    for form, suffix in (("pawn", ".pwn"), ("inc", ".inc"), ("json", ".json"), ("csv", ".csv")):
+        text = exptable(program, speed, levels, multiplier, *shape, "--format", form)
+        if multiplier == 0 and levels >= 2:
+            # All zeros: written with a warning, and brought in it is no
+            # table a player can climb; refused, saying why.
+            read_back(program, text, suffix, refused=r"0 is not above entry 0 \(0\)")
+        else:
+            assert read_back(program, text, suffix) == expected, f"{where}: {form} read back"
 
     with tempfile.TemporaryDirectory() as folder:
         picture = os.path.join(folder, "curve.svg")

@@ -104,7 +104,8 @@ const FormatCase kFormatTexts[] = {
     // CSV holds the levels only: the closing entry is no level to chart.
     {"csv_slow", {scaled_table(kSlow, 4, 7), Format::Csv},
      "level,xp\r\n0,0\r\n1,35\r\n2,140\r\n3,315\r\n"},
-    {"csv_zero_levels", {scaled_table(kNormal, 0, 9), Format::Csv}, "level,xp\r\n"},
+    // No level: the closing row, so the text reads back as the table it is.
+    {"csv_zero_levels", {scaled_table(kNormal, 0, 9), Format::Csv}, "level,xp\r\n0,1073741824\r\n"},
     // Level numbers cross a decade (9 -> 10) as the values do.
     {"csv_eleven_levels_x0", {scaled_table(kFast, 11, 0), Format::Csv},
      "level,xp\r\n0,0\r\n1,0\r\n2,0\r\n3,0\r\n4,0\r\n5,0\r\n6,0\r\n7,0\r\n8,0\r\n9,0\r\n"

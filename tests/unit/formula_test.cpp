@@ -227,7 +227,22 @@ const ErrorCase kErrors[] = {
      "or a function's name)"},
     {"sum_variable_outside", "sum(k, 1, 2, k) + k", 19,
      "column 19: unknown name 'k'; the names are " + kNames},
-    {"non_ascii", "2 * \xC5\x82", 5, "column 5: expected a number, a name or '('"},
+    // A character no formula has is named where it stands, columns counted
+    // in characters, not bytes; a letter of another alphabet inside a name
+    // too, not the name's start.
+    {"non_ascii", "2 * \xC5\x82", 5,
+     "column 5: '\xC5\x82' cannot be in a formula: names are written in the letters a-z and "
+     "A-Z, digits and _"},
+    {"accented_letter_in_a_name", "l\xC3\xA9vel", 2,
+     "column 2: '\xC3\xA9' cannot be in a formula: names are written in the letters a-z and "
+     "A-Z, digits and _"},
+    {"after_wide_characters", "level + \xC5\x82\xC5\x82", 9,
+     "column 9: '\xC5\x82' cannot be in a formula: names are written in the letters a-z and "
+     "A-Z, digits and _"},
+    {"line_ends_and_tabs_are_spaces", "level\t\r\n+ )", 11, "column 11: expected a number, a name or '('"},
+    {"control_byte_escaped", "level\x1b[2J", 6,
+     "column 6: '\\x1b' cannot be in a formula: names are written in the letters a-z and "
+     "A-Z, digits and _"},
     {"too_long", repeated("1+", 2048) + "1", 4097,
      "column 4097: the formula is too long (at most 4096 characters)"},
     {"too_deep_brackets", repeated("(", 101) + "1" + repeated(")", 101), 101,

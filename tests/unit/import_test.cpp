@@ -1,5 +1,6 @@
 #include "import/table_import.h"
 
+#include "formula/formula.h"
 #include "writers/formats.h"
 
 #include "case_name.h"
@@ -102,6 +103,11 @@ const ReadCase kReads[] = {
     {"csv_closing_row", "level,xp\r\n0,0\r\n1,35\r\n2,140\r\n3,315\r\n4,1073741824\r\n", "", kFour, "", true,
      ImportForm::Csv},
     {"csv_lf_no_final_end", "level,xp\n0,0\n1,35\n2,140\n3,315", "", kFour, "", false, ImportForm::Csv},
+    // A CR alone ends a line too (older Macs, some spreadsheets): a comment
+    // or a directive stops there.
+    {"csv_cr_only", "level,xp\r0,0\r1,35\r2,140\r3,315\r", "", kFour, "", false, ImportForm::Csv},
+    {"cr_only_comment_and_directive", "#define X 1\r// the table\rnew Xp[5] = {0,35,140,315,1073741824};", "",
+     kFour, "Xp", true, ImportForm::Pawn},
     {"csv_other_columns_and_order", "hours,XP,Level\n1,0,0\n2,35,1\n3,140,2\n4,315,3\n", "", kFour, "", false,
      ImportForm::Csv},
     {"csv_quoted_spaced_blank_rows",
@@ -233,6 +239,24 @@ const RefusalCase kRefusals[] = {
      "line 3: expected level 1, found '2'"},
     {"csv_level_missing", "xp,level\n0,0\n35\n", "", S::LevelOutOfOrder, 3, 1,
      "line 3: expected level 1, found an empty field"},
+    // A declared size as it is written, however long.
+    {"size_past_any_number", "new a[99999999999999999999999999] = {0, 1}", "", S::SizeMismatch, 1, -1,
+     "line 1: a is declared with 99999999999999999999999999 entries but holds 2"},
+    {"size_in_hex", "new a[0x10] = {0, 1}", "", S::SizeMismatch, 1, -1,
+     "line 1: a is declared with 0x10 entries but holds 2"},
+
+    // Lines counted alike whether they end in LF, CR LF or CR alone.
+    {"cr_only_lines", "new Xp[] = {0,\r10,\r10, 20}", "", S::NotRising, 3, 2,
+     "line 3, entry 2: 10 is not above entry 1 (10); each level must need more than the one before"},
+    {"mixed_line_ends", "new Xp[] = {0,\r\n10,\n20,\r5}", "", S::NotRising, 4, 3,
+     "line 4, entry 3: 5 is not above entry 2 (20); each level must need more than the one before"},
+    {"cr_only_comment_counts_lines", "/* a\rb\r */ new Xp[] = {0,\r-1}", "", S::Negative, 4, 1,
+     "line 4, entry 1: -1 is below 0"},
+    {"csv_cr_only_not_rising", "level,xp\r0,0\r1,35\r2,30\r", "", S::NotRising, 4, 2,
+     "line 4, entry 2: 30 is not above entry 1 (35); each level must need more than the one before"},
+    {"json_cr_only", "{\"xp\":[0,\r\r2000000000]}", "", S::OverLimit, 3, 1,
+     "line 3, entry 1: 2000000000 is over the limit of 1073741824"},
+
     {"csv_header_only", "level,xp\r\n", "", S::NoValues, 1, -1, "line 1: the table holds no values"},
     {"json_fraction", "{\"xp\":[0,1.5]}", "", S::Unexpected, 1, 1,
      "line 1, entry 1: expected a whole number, found '1.5'"},
@@ -346,6 +370,17 @@ TEST_P(ImportRoundTrip, EveryFormGivesTheRowsBack)
         EXPECT_EQ(r.rows, expected) << format_name(format);
         EXPECT_EQ(r.name, uses_name(format) ? "Levels" : "") << format_name(format);
     }
+    // CSV and JSON with the hours of play beside the points.
+    formula::ReadError error;
+    TableRequest earning = table;
+    earning.earn = Expression{formula::read("1000", error), "1000"};
+    for (const Format format : {Format::Csv, Format::Json}) {
+        std::string text;
+        ASSERT_EQ(build_text({earning, format, "Levels", "1.2.0"}, text).status, TableStatus::Built);
+        const ImportResult r = import_table(text);
+        ASSERT_EQ(r.status, ImportStatus::Ok) << format_name(format) << ": " << describe(r, Language::English);
+        EXPECT_EQ(r.rows, expected) << format_name(format) << " with hours";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -357,7 +392,17 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundTrip{"power_2_5", scaled_table(kSlow, 300, 7, shape::Power{250})},
                       RoundTrip{"exponential_10_5",
                                 scaled_table(kFast, 120, 100, shape::Exponential{1050})},
-                      RoundTrip{"linear_100000", scaled_table(kFast, 100000, 3, shape::Linear{})}),
+                      RoundTrip{"linear_100000", scaled_table(kFast, 100000, 3, shape::Linear{})},
+                      // The last level needs the closing entry's own value:
+                      // CSV then writes the closing row too, or it would read
+                      // as that row.
+                      RoundTrip{"last_level_at_the_cap",
+                                scaled_table(kFast, 3, 1,
+                                             formula_shape("if(level == 2, 1073741824, level)"))},
+                      RoundTrip{"last_of_one_hundred_at_the_cap",
+                                scaled_table(kFast, 100, 1,
+                                             formula_shape("if(level == 99, 2^30, level)"))},
+                      RoundTrip{"no_levels", scaled_table(kFast, 0, 1)}),
     CaseName{});
 
 }  // namespace

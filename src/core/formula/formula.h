@@ -36,12 +36,12 @@ class Formula;  // immutable once read; share it
 
 // Why a text is not a formula. column is 1-based, in characters.
 struct ReadError {
-    enum Kind { None, Expected, UnknownName, BadVariable, TooLong, TooDeep };
+    enum Kind { None, Expected, UnknownName, BadVariable, TooLong, TooDeep, BadCharacter };
     enum Expectation { Operand, OperatorOrEnd, Close, Open, Comma, Digit, VariableName, Equals, NotEquals };
     Kind kind = None;
     int column = 0;
     Expectation expected = Operand;
-    std::string name;   // UnknownName, BadVariable
+    std::string name;   // UnknownName, BadVariable; BadCharacter: it, escaped
     std::string names;  // UnknownName: the names there are, joined by ", "
     // A likely slip at the error, and what was probably meant ("2.5",
     // "1*10^3", "level"), for a second sentence.

@@ -105,6 +105,9 @@ std::string describe(const ReadError& error, Language language)
     case ReadError::TooDeep:
         what = fill(XP_PICK(language, kWzorZaGleboki), {{"limit", std::to_string(kMaxNesting)}});
         break;
+    case ReadError::BadCharacter:
+        what = fill(XP_PICK(language, kWzorZlyZnak), {{"char", error.name}});
+        break;
     }
     switch (error.hint) {
     case ReadError::NoHint: break;

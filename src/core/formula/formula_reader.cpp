@@ -2,6 +2,7 @@
 // recursion counted against kMaxNesting before it happens.
 #include "formula/formula_tree.h"
 #include "formula/real_ops.h"
+#include "texts/escaped.h"
 
 #include <algorithm>
 #include <utility>
@@ -97,6 +98,24 @@ private:
 
     std::string_view spelled() const { return text_.substr(tok_.begin, tok_.end - tok_.begin); }
 
+    // A character no formula has (a letter of another alphabet, a control
+    // byte): named where it stands, not as the name before it.
+    [[noreturn]] void bad_character(std::size_t at)
+    {
+        std::size_t end = at + 1;
+        while (end < text_.size() && (static_cast<unsigned char>(text_[end]) & 0xC0) == 0x80)
+            ++end;
+        error_.kind = ReadError::BadCharacter;
+        error_.column = column(at);
+        error_.name = escaped(text_.substr(at, end - at));
+        throw Failure{};
+    }
+    static bool foreign(char c)
+    {
+        const auto b = static_cast<unsigned char>(c);
+        return b >= 0x80 || (b < 0x20 && c != '\t' && c != '\r' && c != '\n') || b == 0x7f;
+    }
+
     // ---- tokens ----
     void next()
     {
@@ -128,7 +147,11 @@ private:
         } else if (is_letter(c)) {
             while (end < text_.size() && (is_letter(text_[end]) || is_digit(text_[end])))
                 ++end;
+            if (end < text_.size() && foreign(text_[end]))
+                bad_character(end);
             kind = Tok::Name;
+        } else if (foreign(c)) {
+            bad_character(i);
         } else {
             switch (c) {
             case '+': kind = Tok::Plus; break;

@@ -3,6 +3,7 @@
 // blank rows.
 #include "import/import_reader.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace xptable::import_detail {
@@ -71,24 +72,46 @@ bool blank(std::string_view line) noexcept
     return true;
 }
 
-// The next line of `text` from `pos`, without its line end.
-std::string_view next_line(std::string_view text, std::size_t& pos) noexcept
-{
-    const std::size_t start = pos;
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos)
-        end = text.size();
-    pos = end + 1;
-    return text.substr(start, end - start);
-}
+// The lines of `text`, without their line ends: LF, CR LF or a CR alone, as
+// spreadsheets on every system save them. The next LF and the next CR are
+// each looked for once, not again at every line.
+class Lines {
+public:
+    explicit Lines(std::string_view text) noexcept
+        : text_(text), lf_(text.find('\n')), cr_(text.find('\r'))
+    {
+    }
+
+    bool more() const noexcept { return pos_ < text_.size(); }
+
+    std::string_view next() noexcept
+    {
+        const std::size_t start = pos_;
+        if (lf_ < start)
+            lf_ = text_.find('\n', start);
+        if (cr_ < start)
+            cr_ = text_.find('\r', start);
+        std::size_t end = std::min(lf_, cr_);
+        if (end == std::string_view::npos)
+            end = text_.size();
+        const bool crlf = end == cr_ && cr_ + 1 == lf_;
+        pos_ = end + (crlf ? 2 : 1);
+        return text_.substr(start, end - start);
+    }
+
+private:
+    std::string_view text_;
+    std::size_t pos_ = 0;
+    std::size_t lf_, cr_;  // the next of each at or after pos_; npos when none
+};
 
 }  // namespace
 
 bool looks_like_csv(std::string_view text) noexcept
 {
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        const std::string_view line = next_line(text, pos);
+    Lines lines(text);
+    while (lines.more()) {
+        const std::string_view line = lines.next();
         if (blank(line))
             continue;
         std::size_t level_column, xp_column;
@@ -99,14 +122,15 @@ bool looks_like_csv(std::string_view text) noexcept
 
 void read_csv(std::string_view text, ImportResult& result)
 {
-    std::size_t pos = 0;
+    Lines lines(text);
     std::uint64_t line_number = 0;
     std::size_t level_column = kNone, xp_column = kNone;
     RowChecker rows(result);
-    rows.expect(count_byte(text.data(), text.data() + text.size(), '\n') + 1);
+    const char* const end = text.data() + text.size();
+    rows.expect(std::max(count_byte(text.data(), end, '\n'), count_byte(text.data(), end, '\r')) + 1);
     std::uint64_t level = 0;
-    while (pos < text.size()) {
-        const std::string_view line = next_line(text, pos);
+    while (lines.more()) {
+        const std::string_view line = lines.next();
         ++line_number;
         for (const char c : line)
             if (kind(c) == kControl) {

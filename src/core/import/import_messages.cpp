@@ -72,7 +72,7 @@ std::string what(const ImportResult& r, Language language)
     case S::SizeMismatch:
         return fill(XP_PICK(language, kImportRozmiar),
                     {{"name", r.name},
-                     {"declared", std::to_string(r.declared)},
+                     {"declared", r.value.empty() ? std::to_string(r.declared) : r.value},
                      {"count", std::to_string(r.count)}});
     case S::SeveralArrays:
         return fill(XP_PICK(language, kImportKilkaTablic), {{"names", name_list(r, language)}});

@@ -33,7 +33,8 @@ private:
     bool space()
     {
         for (; p_ != end_; ++p_) {
-            if (*p_ == '\n')
+            // A line ends in LF, CR LF or a CR alone.
+            if (*p_ == '\n' || (*p_ == '\r' && (p_ + 1 == end_ || p_[1] != '\n')))
                 ++line_;
             else if (*p_ != ' ' && *p_ != '\t' && *p_ != '\r') {
                 if (kind(*p_) == kControl) {

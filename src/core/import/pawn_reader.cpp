@@ -95,17 +95,23 @@ public:
     }
 
 private:
+    // A line ends in LF, CR LF or a CR alone (the CR before an LF is a space).
+    bool at_line_end(const char* p) const noexcept
+    {
+        return *p == '\n' || (*p == '\r' && (p + 1 == end_ || p[1] != '\n'));
+    }
+
     // Over spaces, line ends, comments and directives ('#' first on a line).
     bool skip()
     {
         while (p_ != end_) {
             const unsigned char k = kind(*p_);
-            if (k == kSpace) {
-                ++p_;
-            } else if (k == kNewline) {
+            if (k == kNewline || (*p_ == '\r' && at_line_end(p_))) {
                 ++p_;
                 ++line_;
                 line_start_ = true;
+            } else if (k == kSpace) {
+                ++p_;
             } else if (k == kControl) {
                 refuse_not_text(result_, line_, *p_);
                 return false;
@@ -127,7 +133,7 @@ private:
 
     bool rest_of_line()
     {
-        for (; p_ != end_ && *p_ != '\n'; ++p_)
+        for (; p_ != end_ && !at_line_end(p_); ++p_)
             if (kind(*p_) == kControl) {
                 refuse_not_text(result_, line_, *p_);
                 return false;
@@ -144,7 +150,7 @@ private:
                 p_ += 2;
                 return true;
             }
-            if (c == '\n')
+            if (at_line_end(p_))
                 ++line_;
             else if (kind(c) == kControl) {
                 refuse_not_text(result_, line_, c);
@@ -158,7 +164,7 @@ private:
     // A directive runs to its line's end, on past a '\' at the end.
     bool directive()
     {
-        while (p_ != end_ && *p_ != '\n') {
+        while (p_ != end_ && !at_line_end(p_)) {
             const char c = *p_;
             if (c == '/' && p_ + 1 != end_ && p_[1] == '*') {
                 if (!block_comment())
@@ -167,9 +173,9 @@ private:
             }
             if (c == '\\') {
                 const char* q = p_ + 1;
-                while (q != end_ && (*q == ' ' || *q == '\t' || *q == '\r'))
+                while (q != end_ && (*q == ' ' || *q == '\t' || (*q == '\r' && !at_line_end(q))))
                     ++q;
-                if (q != end_ && *q == '\n') {
+                if (q != end_ && at_line_end(q)) {
                     p_ = q + 1;
                     ++line_;
                     continue;
@@ -188,13 +194,13 @@ private:
     bool quoted()
     {
         const char quote = *p_++;
-        for (; p_ != end_ && *p_ != '\n'; ++p_) {
+        for (; p_ != end_ && !at_line_end(p_); ++p_) {
             const char c = *p_;
             if (c == quote) {
                 ++p_;
                 return true;
             }
-            if (c == '\\' && p_ + 1 != end_ && p_[1] != '\n')
+            if (c == '\\' && p_ + 1 != end_ && !at_line_end(p_ + 1))
                 ++p_;
             else if (kind(c) == kControl && c != '\r') {
                 refuse_not_text(result_, line_, c);
@@ -222,7 +228,7 @@ enum class Outcome { Read, Refused, Failed };
 // Refused: this array's values are refused, and the lexer may stand before
 // its '}'; Failed: the text is.
 Outcome read_values(Lexer& lexer, ImportResult& result, bool sized, std::uint64_t declared,
-                    std::uint64_t declared_line, bool& at_close)
+                    std::string_view declared_text, std::uint64_t declared_line, bool& at_close)
 {
     RowChecker rows(result);
     rows.expect(lexer.count_ahead(',') + 1);
@@ -286,6 +292,7 @@ Outcome read_values(Lexer& lexer, ImportResult& result, bool sized, std::uint64_
     if (sized && declared != rows.count()) {
         refuse(result, ImportStatus::SizeMismatch, declared_line);
         result.declared = declared;
+        result.value = shown(declared_text);  // as written: `declared` saturates
         result.count = rows.count();
         return Outcome::Refused;
     }
@@ -371,11 +378,13 @@ void read_pawn(std::string_view text, std::string_view pick, ImportResult& resul
         // constant's name cannot be, and is left alone.
         bool sized = false;
         std::uint64_t declared = 0;
+        std::string_view declared_text;
         Token size = get();
         if (size.kind == Kind::Failed)
             return;
         if (!size.is(']')) {
             sized = size.kind == Kind::Number && read_magnitude(size.text, true, declared);
+            declared_text = size.text;
             for (;;) {
                 const Token s = get();
                 if (s.kind == Kind::Failed)
@@ -417,7 +426,7 @@ void read_pawn(std::string_view text, std::string_view pick, ImportResult& resul
         chosen = true;
         result.name = std::string(t.text);
         bool at_close = false;
-        const Outcome outcome = read_values(lexer, result, sized, declared, t.line, at_close);
+        const Outcome outcome = read_values(lexer, result, sized, declared, declared_text, t.line, at_close);
         if (outcome == Outcome::Failed || !pick.empty())
             return;
         // No pick: read on, for a second array would make the choice the

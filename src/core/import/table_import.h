@@ -72,7 +72,7 @@ struct ImportResult {
     std::string symbols;      // Unexpected: e.g. ",}"
     std::string found;        // Unexpected, LevelOutOfOrder: what was there
     bool found_end = false;   // Unexpected: the text ended instead
-    std::uint64_t declared = 0;  // SizeMismatch
+    std::uint64_t declared = 0;  // SizeMismatch (`value`: as written)
     std::uint64_t count = 0;     // SizeMismatch: values; SeveralArrays, NoSuchArray: arrays
     std::vector<std::string> names;  // SeveralArrays, NoSuchArray: the first few arrays
 };

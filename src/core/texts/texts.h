@@ -387,6 +387,11 @@
     X(kWzorNazwaZmiennej, "nazwy zmiennej sumy", "a name for the sum's variable")      \
     X(kWzorNieznanaNazwa, "nieznana nazwa '{name}'; dostępne nazwy to {names}",        \
       "unknown name '{name}'; the names are {names}")                                  \
+    X(kWzorZlyZnak,                                                                    \
+      "'{char}' nie może wystąpić we wzorze: nazwy piszemy literami a-z i A-Z, "       \
+      "cyframi i _",                                                                   \
+      "'{char}' cannot be in a formula: names are written in the letters a-z and "     \
+      "A-Z, digits and _")                                                             \
     X(kWzorZlaZmienna,                                                                 \
       "'{name}' nie może być zmienną sumy (małe litery, cyfry i _, nie nazwa "         \
       "funkcji ani level)",                                                            \

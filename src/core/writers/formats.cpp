@@ -110,7 +110,7 @@ constexpr std::size_t kCommandLineMost = 480;
 // sized exactly, then written straight into place) and a short tail.
 struct Writer {
     std::string (*head)(const TextRequest&, std::uint64_t levels);
-    std::uint64_t (*rows_size)(const Rows& rows) noexcept;
+    std::uint64_t (*rows_size)(const Rows& rows);
     char* (*write_rows)(char* p, char* end, const Rows& rows);
     std::string (*tail)(const TextRequest&);
 };
@@ -232,11 +232,26 @@ char* write_json_rows(char* p, char* end, const Rows& rows)
 
 // RFC 4180: CRLF after every record. Levels 0..levels-1 only: the closing
 // entry is the array's cap, not a level, and would spoil a spreadsheet's chart.
+// But a CSV ending in 1073741824 has always been read as ending in the closing
+// row (older CSV wrote it), so where the last level needs exactly that, or
+// there is no level, the closing row follows, and the table reads back whole.
 std::string csv_head(const TextRequest&, std::uint64_t) { return "level,xp\r\n"; }
 
-std::uint64_t csv_rows_size(const Rows& rows) noexcept
+bool csv_closing_row(const Rows& rows)
 {
-    return count_digits(rows.levels) + rows.digits + 3 * rows.levels;
+    return rows.levels == 0 || rows.at(rows.levels - 1) == kLimit;
+}
+
+std::uint64_t csv_closing_size(const Rows& rows)
+{
+    return csv_closing_row(rows) ? count_digits(rows.levels + 1) - count_digits(rows.levels) + 1 +
+                                       (sizeof kLimitText - 1) + 2
+                                 : 0;
+}
+
+std::uint64_t csv_rows_size(const Rows& rows)
+{
+    return count_digits(rows.levels) + rows.digits + 3 * rows.levels + csv_closing_size(rows);
 }
 
 char* write_csv_rows(char* p, char* end, const Rows& rows)
@@ -245,6 +260,12 @@ char* write_csv_rows(char* p, char* end, const Rows& rows)
         p = std::to_chars(p, end, i).ptr;
         *p++ = ',';
         p = std::to_chars(p, end, rows.at(i)).ptr;
+        p = put(p, "\r\n");
+    }
+    if (csv_closing_row(rows)) {
+        p = std::to_chars(p, end, rows.levels).ptr;
+        *p++ = ',';
+        p = put(p, kLimitText);
         p = put(p, "\r\n");
     }
     return p;
@@ -319,6 +340,8 @@ TableResult build_with_hours(const TextRequest& request, std::string& out, std::
             });
         if (walked.status != TableStatus::Built)
             return walked;
+        if (csv && csv_closing_row(rows))
+            text += number(rows.levels) + "," + kLimitText + ",,\r\n";
         if (!csv)
             text += std::string(kLimitText) + "],\"earn\":" + json_string(request.table.earn->text) +
                     ",\"hours\":[" + each + "],\"total_hours\":[" + total + "]}\n";
