@@ -60,7 +60,8 @@ function referenceRows(fields) {
 async function tipNumbers(page) {
   const text = await page.textContent('#tip');
   const numbers = text.match(/\d[\d,\u00a0]*/g).map((n) => Number(n.replace(/[,\u00a0]/g, '')));
-  return { text, level: numbers[0], xp: numbers[1], step: numbers[2] };
+  // Level 0 says its points alone: there is no previous level.
+  return { text, level: numbers[0], xp: numbers[1], step: numbers[0] === 0 ? 0 : numbers[2] };
 }
 
 describe('two languages', () => {
@@ -172,7 +173,8 @@ describe('the plot answers', () => {
           assert.ok(tip.level >= 0 && tip.level < levels);
           assert.equal(tip.xp, rows[tip.level], tip.text);
           assert.equal(tip.step, tip.level > 0 ? rows[tip.level] - rows[tip.level - 1] : 0, tip.text);
-          if (lang === 'pl') assert.match(tip.text, /^Level \d[\d\u00a0]*: \d[\d\u00a0]* expa, o \d[\d\u00a0]* więcej niż poprzedni$/);
+          if (tip.level === 0) assert.equal(tip.text, lang === 'pl' ? `Level 0: ${rows[0]} expa` : `Level 0: ${rows[0]} XP`);
+          else if (lang === 'pl') assert.match(tip.text, /^Level \d[\d\u00a0]*: \d[\d\u00a0]* expa, o \d[\d\u00a0]* więcej niż poprzedni$/);
           else assert.match(tip.text, /^Level [\d,]+: [\d,]+ XP, [\d,]+ more than the previous level$/);
           if (tip.xp >= 1000) assert.ok(tip.text.includes(lang === 'pl' ? NBSP : ','), 'grouped');
         }
@@ -303,9 +305,12 @@ describe('links that keep a design', () => {
     { hash: '#speed=fast&levels=10&multiplier=1&format=xml', message: 'Nie ma takiego formatu', field: 'format' },
     { hash: '#speed=fast&levels=10&multiplier=1&name=1abc', message: MSG.badName, field: 'name' },
     { hash: '#speed=fast&levels=100000&multiplier=1', message: MSG.overLimit, field: 'levels' },
-    { hash: '#levels=%E0%A4%A&x=%ZZ', message: MSG.noSpeed, field: 'speed' },
+    // A link that names no speed means Normal, as exptable does: the first
+    // faulty field is the one named.
+    { hash: '#levels=%E0%A4%A&x=%ZZ', message: MSG.badLevels, field: 'levels', value: '%E0%A4%A' },
+    { hash: '#levels=abc', message: MSG.badLevels, field: 'levels', value: 'abc' },
     { hash: '#unknown=1&other', message: MSG.ready, first: true },
-    { hash: '#' + 'levels=9&'.repeat(2000), message: MSG.noSpeed, field: 'speed' },
+    { hash: '#' + 'levels=9&'.repeat(2000), message: MSG.badMultiplier, field: 'multiplier' },
   ];
   for (const c of bad) {
     test(`a bad link fills what it can: ${c.hash.slice(0, 60)}`, async () => {
