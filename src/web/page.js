@@ -12,6 +12,9 @@
 (function () {
   'use strict';
 
+  // The most levels Copy as CSV writes: a million rows is tens of MB.
+  const CSV_MAX = 1000000;
+
   if (typeof document === 'undefined') {
     coreWorker();
     return;
@@ -229,7 +232,7 @@
     box.classList.toggle('empty', !outcome);
     box.setAttribute('role', error ? 'alert' : 'status');
     box.setAttribute('aria-live', error ? 'assertive' : 'polite');
-    $('message').textContent = outcome ? texts[outcome.message] : '';
+    $('message').textContent = outcome ? fill(texts[outcome.message], outcome.params || {}) : '';
     const detail = $('detail');
     if (outcome && outcome.detail) {
       const params = {};
@@ -282,13 +285,15 @@
     else window.scrollBy(0, bottom - room + margin);
   }
 
-  function refuse(result) {
+  // `quiet` for a refusal nobody pressed a button for (a new format applied
+  // at once): the field is marked, but the focus stays where the person is.
+  function refuse(result, quiet) {
     const field = result.field && $(result.field);
     const place = field ? field.closest('.field') : null;
     // (No object spread or destructuring: the toolchain's minifier breaks them.)
     say(Object.assign({}, result, { error: true, keptTable: true }), place);
     markInvalid([result.field, result.also].filter(Boolean));
-    if (!field) return;
+    if (!field || quiet) return;
     if (!field.disabled) field.focus({ preventScroll: true });
     reveal(place, $('outcome'));
   }
@@ -371,16 +376,16 @@
     clearCopied();
     const raw = options && options.raw;
     const keepAddress = !!(options && options.keepAddress);
-    const asked = !!event;
+    const how = event ? 'asked' : 'opened';
     if (raw || keepAddress) source = 'design';
     if (source === 'loaded' && loadedJob) {
-      loadText(loadedJob.text, asked);
+      loadText(loadedJob.text, how);
       return;
     }
     const fields = Object.assign(readFields(), raw);
     const job = { op: 'generate', fields };
     askTable(job, (result) => {
-      const built = showBuilt(result, 'levels', false, job, asked);
+      const built = showBuilt(result, 'levels', false, job, how);
       if (built && fields.target !== '' && !byEnds(fields)) $('multiplier').value = shown.multiplier;
     });
     if (!keepAddress) writeAddress();
@@ -400,12 +405,12 @@
   // The format, name and semicolon apply to the table on screen at once.
   function outputChanged() {
     if (!shown) return;
-    if (source === 'loaded' && loadedJob) loadText(loadedJob.text, false);
+    if (source === 'loaded' && loadedJob) loadText(loadedJob.text, 'auto');
     else if (shownJob && shownJob.op === 'generate') {
       const fields = Object.assign({}, shownJob.fields);
       for (const id of ['format', 'name', 'semicolon']) fields[id] = valueOf(id);
       const job = { op: 'generate', fields };
-      askTable(job, (result) => showBuilt(result, 'levels', false, job, false));
+      askTable(job, (result) => showBuilt(result, 'levels', false, job, 'auto'));
       writeAddress();
     }
   }
@@ -414,7 +419,7 @@
     if (!loadedJob) return;
     clearCopied();
     source = 'loaded';
-    loadText(loadedJob.text, true);
+    loadText(loadedJob.text, 'asked');
   }
 
   // Says where the table on screen comes from, and offers the loaded table
@@ -443,16 +448,16 @@
       tooLong();
       return;
     }
-    loadText(text, true);
+    loadText(text, 'asked');
   }
 
-  function loadText(text, asked) {
+  function loadText(text, how) {
     const fields = readFields();
     // The array keeps its own name while the name field is left as it came.
     fields.nameGiven = fields.name !== DEFAULT_NAME;
     const job = { op: 'load', text, fields };
     askTable(job, (result) => {
-      if (!showBuilt(result, 'paste', true, job, asked)) return;
+      if (!showBuilt(result, 'paste', true, job, how)) return;
       source = 'loaded';
       loadedJob = job;
       shown.loaded = { name: result.arrayName, levels: result.levels };
@@ -536,10 +541,13 @@
   }
 
   // Shows what Generate or Load built, or why not; true when a table was
-  // built. `field` is marked when the page runs out of memory for the text.
-  function showBuilt(result, field, pasted, job, asked) {
+  // built. `how`: 'asked' by a button (the result is brought into view),
+  // 'opened' from an address, 'auto' when a new format applies at once (a
+  // refusal then leaves the focus alone).
+  function showBuilt(result, field, pasted, job, how) {
+    const asked = how === 'asked';
     if (!result.built) {
-      refuse(result);
+      refuse(result, how === 'auto');
       return false;
     }
     const text = result.text;
@@ -556,6 +564,7 @@
     showLinkNote();
     tipLevel = null;
     showTip();
+    showRows();
     // The picture follows once the table is on screen.
     const mine = ++generation;
     $('output').dataset.generation = mine;
@@ -842,6 +851,7 @@
       pinnedJob = pinned ? job : null;
       pinnedTitles = answer.titles;
       showPinned();
+      showRows();
       if (shown) drawPlot();
     });
   }
@@ -853,6 +863,7 @@
     pinnedJob = null;
     pinnedTitles = null;
     showPinned();
+    showRows();
     if (shown) drawPlot();
     $('pin').focus();
   }
@@ -862,6 +873,121 @@
     const note = $('pinned');
     note.hidden = !pinned;
     note.textContent = pinned && pinnedTitles ? fill(texts.kPrzypieta, { title: pinnedTitles[lang] }) : '';
+  }
+
+  // ---- The table view ------------------------------------------------------
+
+  // A real table, one row per level, of which only the rows in view are
+  // made (a table may have millions): spacer rows stand for the others.
+  const ROW = 24;               // px, as the style sheet sets it
+  const ROWS_HEIGHT = 8000000;  // px at most: browsers cap an element's height
+  let rowsAsked = false;
+  let rowsAgain = false;
+
+  function showRows() {
+    const box = $('rows-box');
+    box.hidden = !shown;
+    if (!shown || !box.open) return;
+    if (rowsAsked) {
+      rowsAgain = true;
+      return;
+    }
+    const levels = shown.levels;
+    const scroll = $('rows-scroll');
+    const height = Math.min(levels * ROW, ROWS_HEIGHT);
+    const scale = height > 0 ? levels * ROW / height : 1;
+    const top = Math.min(scroll.scrollTop, Math.max(0, height - 1));
+    const first = Math.max(0, Math.min(levels - 1, Math.floor(top * scale / ROW)));
+    const count = Math.min(levels - first, Math.ceil(scroll.clientHeight / ROW) + 2);
+    const mine = generation;
+    const pin = pinned;
+    rowsAsked = true;
+    ask('rows', { from: first, count, pinned: pin }, (r) => {
+      rowsAsked = false;
+      if (mine === generation) drawRows(r, first, count, height, scale === 1 ? first * ROW : top, pin);
+      if (rowsAgain) {
+        rowsAgain = false;
+        showRows();
+      }
+    });
+  }
+
+  function gapRow(height) {
+    const tr = document.createElement('tr');
+    tr.className = 'gap';
+    tr.setAttribute('aria-hidden', 'true');
+    const td = document.createElement('td');
+    td.colSpan = 8;
+    td.style.height = height + 'px';
+    tr.appendChild(td);
+    return tr;
+  }
+
+  function tenthsText(g) {
+    if (g === null) return '';
+    const a = Math.abs(g);
+    return (g < 0 ? '\u2212' : '') + grouped(Math.floor(a / 10)) + texts.kDziesietny + (a % 10);
+  }
+
+  function drawRows(r, first, count, height, above, pin) {
+    const table = $('rows');
+    const hours = r.each.some((h) => h !== null);
+    table.classList.toggle('no-hours', !hours);
+    table.classList.toggle('no-pin', !pin);
+    const body = document.createDocumentFragment();
+    if (above > 0) body.appendChild(gapRow(above));
+    const at = (l) => (l >= r.start && l - r.start < r.xp.length ? r.xp[l - r.start] : undefined);
+    for (let l = first; l < first + count; l++) {
+      const k = l - r.start;
+      const xp = r.xp[k];
+      const next = at(l + 1);
+      const other = r.other[k];
+      let difference = '';
+      if (other >= 0) {
+        const d = xp - other;
+        difference = d > 0 ? '+' + grouped(d) : d < 0 ? '\u2212' + grouped(-d) : '0';
+      }
+      const cells = [
+        grouped(l), grouped(xp), next === undefined ? '' : grouped(next - xp),
+        tenthsText(growthTenths(xp, at(l - 1), at(l - 2))),
+        r.each[k] === null ? '' : hoursText(r.each[k]), r.total[k] === null ? '' : hoursText(r.total[k]),
+        other >= 0 ? grouped(other) : '', difference,
+      ];
+      const tr = document.createElement('tr');
+      cells.forEach((text, i) => {
+        const cell = document.createElement(i === 0 ? 'th' : 'td');
+        if (i === 0) cell.scope = 'row';
+        if (i === 4 || i === 5) cell.className = 'hours';
+        if (i >= 6) cell.className = 'pin';
+        cell.textContent = text;
+        tr.appendChild(cell);
+      });
+      body.appendChild(tr);
+    }
+    const below = height - above - count * ROW;
+    if (below > 0) body.appendChild(gapRow(below));
+    $('rows-body').replaceChildren(body);
+  }
+
+  let rowsFrame = 0;
+  function rowsScrolled() {
+    if (rowsFrame) return;
+    rowsFrame = requestAnimationFrame(() => {
+      rowsFrame = 0;
+      showRows();
+    });
+  }
+
+  function copyRows() {
+    clearCopied();
+    if (!shown) return;
+    if (shown.levels > CSV_MAX) {
+      say({ message: 'kCsvZaDuzy', error: true, params: { levels: CSV_MAX } }, $('copy-rows').parentElement);
+      return;
+    }
+    ask('csv', { pinned }, (text) => {
+      if (typeof text === 'string') copyText(text, 'kSkopiowano');
+    });
   }
 
   // ---- Fields shown per choice --------------------------------------------
@@ -1028,6 +1154,7 @@
     showPinned();
     showPastedNote();
     showSource();
+    showRows();
     if (shown && current.svg) drawPlot();
     else showTip();
   }
@@ -1086,6 +1213,9 @@
     });
     $('stop').addEventListener('click', stop);
     $('back-to-loaded').addEventListener('click', backToLoaded);
+    $('rows-box').addEventListener('toggle', showRows);
+    $('rows-scroll').addEventListener('scroll', rowsScrolled);
+    $('copy-rows').addEventListener('click', copyRows);
     for (const id of DESIGN) {
       $(id).addEventListener('input', designEdited);
       $(id).addEventListener('change', designEdited);
@@ -1107,6 +1237,22 @@
     $('message').textContent = 'This browser cannot run this page (it needs WebAssembly and Web Workers).';
   }
   start();
+
+  // ---- Shared by the page and the worker ------------------------------------
+
+  // The growth of a level's step over the step before, in tenths of a
+  // percent, rounded half up, in whole numbers (no float decides it); null
+  // where there is no step before, or it was 0.
+  function growthTenths(xp, before, beforeThat) {
+    if (before === undefined || beforeThat === undefined || xp < 0 || before < 0 || beforeThat < 0) return null;
+    // (BigInt(n), not literals: the toolchain's minifier cannot read those.)
+    const zero = BigInt(0);
+    const step = BigInt(xp) - BigInt(before);
+    const previous = BigInt(before) - BigInt(beforeThat);
+    if (previous <= zero) return null;
+    const scaled = step * BigInt(2000) + (step >= zero ? previous : -previous);
+    return Number(scaled / (BigInt(2) * previous)) - 1000;
+  }
 
   // ---- The worker: the core's side -----------------------------------------
 
@@ -1164,6 +1310,50 @@
         return { pinned, titles: pinned ? { pl: Module.pinnedTitle('pl'), en: Module.pinnedTitle('en') } : null };
       },
       unpin: () => { Module.unpin(); return null; },
+      // Rows `from` to `from + count` of the table on screen, with the two
+      // before (for the growth) and the one after (to the next level).
+      rows: (args) => {
+        const start = Math.max(0, args.from - 2);
+        const end = Math.min(levels, args.from + args.count + 1);
+        const out = { start, xp: [], each: [], total: [], other: [] };
+        for (let l = start; l < end; l++) {
+          out.xp.push(Module.row(l));
+          const h = Module.hours(l);
+          out.each.push(h ? h.each : null);
+          out.total.push(h ? h.total : null);
+          out.other.push(args.pinned ? Module.pinnedRow(l) : -1);
+        }
+        return out;
+      },
+      // The table view as CSV: the same columns, plain digits, a full stop.
+      csv: (args) => {
+        if (levels > CSV_MAX) return null;
+        const hours = levels > 0 && Module.hours(0) !== null;
+        let text = 'level,xp,to_next,growth_percent' + (hours ? ',hours,total_hours' : '') +
+          (args.pinned ? ',pinned_xp,difference' : '') + '\r\n';
+        let beforeThat;
+        let before;
+        let xp = levels > 0 ? Module.row(0) : -1;
+        for (let l = 0; l < levels; l++) {
+          const next = l + 1 < levels ? Module.row(l + 1) : -1;
+          const g = growthTenths(xp, before, beforeThat);
+          let line = l + ',' + xp + ',' + (next >= 0 ? next - xp : '') + ',' +
+            (g === null ? '' : (g < 0 ? '-' : '') + Math.floor(Math.abs(g) / 10) + '.' + (Math.abs(g) % 10));
+          if (hours) {
+            const h = Module.hours(l);
+            line += ',' + h.each + ',' + h.total;
+          }
+          if (args.pinned) {
+            const other = Module.pinnedRow(l);
+            line += other >= 0 ? ',' + other + ',' + (xp - other) : ',,';
+          }
+          text += line + '\r\n';
+          beforeThat = before;
+          before = xp;
+          xp = next;
+        }
+        return text;
+      },
     };
 
     function answer(m) {

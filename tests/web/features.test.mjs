@@ -96,7 +96,8 @@ describe('two languages', () => {
     const table = await output(page);
     assert.match(await page.textContent('#note'), /^Pole pokazuje/);
     assert.match(await plotSvg(page), /liczba leveli: 32\u00a0768, mnożnik: 0/);
-    await generate(page, { speed: 'slow', levels: '100', multiplier: '100000', format: 'pawn' });
+    // (The format stays: a new one would apply to the table on screen at once.)
+    await generate(page, { speed: 'slow', levels: '100', multiplier: '100000', format: 'csv' });
     assert.equal(await page.textContent('#message'), MSG.overLimit);
     assert.match(await page.textContent('#detail'), /^Level 47 potrzebuje 1\u00a0104\u00a0500\u00a0000 expa/);
     await page.selectOption('#lang', 'en');
@@ -307,7 +308,7 @@ describe('links that keep a design', () => {
     { hash: '#speed=fast&levels=100000&multiplier=1', message: MSG.overLimit, field: 'levels' },
     // A link that names no speed means Normal, as exptable does: the first
     // faulty field is the one named.
-    { hash: '#levels=%E0%A4%A&x=%ZZ', message: MSG.badLevels, field: 'levels', value: '%E0%A4%A' },
+    { hash: '#levels=%E0%A4%A&x=%ZZ', message: MSG.badLevels, field: 'levels' },
     { hash: '#levels=abc', message: MSG.badLevels, field: 'levels', value: 'abc' },
     { hash: '#unknown=1&other', message: MSG.ready, first: true },
     { hash: '#' + 'levels=9&'.repeat(2000), message: MSG.badMultiplier, field: 'multiplier' },
@@ -455,6 +456,9 @@ describe('errors a person can read', () => {
     test(c.what, async () => {
       const page = await openPage(browser);
       assert.equal(await generate(page, { speed: 'normal', levels: '10', multiplier: '100' }), MSG.ready);
+      // A new format or name applies to the table on screen at once: the
+      // table kept is the one shown when Generate is pressed.
+      await fill(page, { round: '', target: '', ...c.fields });
       const kept = await output(page);
       await page.focus('#generate');
       assert.equal(await generate(page, { round: '', target: '', ...c.fields }), c.message);

@@ -342,6 +342,22 @@
       "nie o to chodziło.",                                                            \
       "1 level gives a table of level 0 alone, which always needs 0 points; probably " \
       "not what was meant.")                                                           \
+    X(kWiersze, "Tabela leveli", "Table of levels")                                    \
+    X(kWierszeOpis,                                                                    \
+      "Wiersz na level; przewijaj strzałkami, gdy tabela ma fokus.",                   \
+      "A row per level; scroll with the arrow keys while the table has focus.")        \
+    X(kKolLevel, "Level", "Level")                                                     \
+    X(kKolExp, "Exp", "XP")                                                            \
+    X(kKolDoNastepnego, "Do następnego", "To next")                                    \
+    X(kKolWzrost, "Wzrost kroku (%)", "Step growth (%)")                               \
+    X(kKolGodziny, "Godziny na level", "Hours for the level")                          \
+    X(kKolRazem, "Godziny razem", "Hours in all")                                      \
+    X(kKolPrzypieta, "Przypięta", "Pinned")                                            \
+    X(kKolRoznica, "Różnica", "Difference")                                            \
+    X(kKopiujCsv, "Kopiuj jako CSV", "Copy as CSV")                                    \
+    X(kCsvZaDuzy,                                                                      \
+      "Tabela ma za dużo leveli, by skopiować ją jako CSV (najwyżej {levels}).",       \
+      "The table has too many levels to copy as CSV (at most {levels}).")              \
     X(kStronaPadla,                                                                    \
       "Liczenie przerwał brak pamięci; strona działa dalej",                           \
       "The work stopped when memory ran out; the page goes on")
