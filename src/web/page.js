@@ -183,6 +183,7 @@
     const started = performance.now();
     const tick = () => {
       const box = $('working');
+      if (box.hidden) performance.mark('exptable-working');
       box.hidden = false;
       $('working-text').textContent = fill(texts.kLiczenie,
         { seconds: Math.floor((performance.now() - started) / 1000) });

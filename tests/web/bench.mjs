@@ -115,7 +115,11 @@ try {
     const p = await context.newPage();
     await p.goto(pageUrl + '#speed=normal&levels=100&target=1000000&curve=formula&formula=' +
                  encodeURIComponent('level + 0*sum(k,1,1000000,k)'));
-    await p.waitForTimeout(3000);
+    await p.waitForSelector('#working:not([hidden])');
+    const working = await p.evaluate(() => performance.getEntriesByName('exptable-working')[0].startTime);
+    console.log(`web bench: hostile link answered (form filled, progress shown) ${ms(working)} after opening ` +
+                '(target under 1 s)');
+    await p.waitForTimeout(2000);
     await p.addScriptTag({ content: ANSWERED });
     const answer = await p.evaluate(async () => {
       document.getElementById('target').value = '';
