@@ -403,13 +403,15 @@
     showSource();
   }
 
-  // The format, name and semicolon apply to the table on screen at once.
+  // The format and semicolon apply to the table on screen at once; the name
+  // at Generate (applied as it is left, its refusal could shift the button
+  // being clicked).
   function outputChanged() {
     if (!shown) return;
     if (source === 'loaded' && loadedJob) loadText(loadedJob.text, 'auto');
     else if (shownJob && shownJob.op === 'generate') {
       const fields = Object.assign({}, shownJob.fields);
-      for (const id of ['format', 'name', 'semicolon']) fields[id] = valueOf(id);
+      for (const id of ['format', 'semicolon']) fields[id] = valueOf(id);
       const job = { op: 'generate', fields };
       askTable(job, (result) => showBuilt(result, 'levels', false, job, 'auto'));
       writeAddress();
@@ -1222,7 +1224,6 @@
       $(id).addEventListener('change', designEdited);
     }
     $('format').addEventListener('change', outputChanged);
-    $('name').addEventListener('change', outputChanged);
     $('semicolon').addEventListener('change', outputChanged);
     choicesChanged();
     $('controls').disabled = false;

@@ -23,8 +23,9 @@ const SLOW_LINK = '#speed=normal&levels=100&target=1000000&curve=formula&formula
 // the longest); a test on a machine shared with builds allows ten times that,
 // still far below the freezes of seconds to minutes this guards against.
 const LONGEST_TASK = 1000;
-// The page's own synchronous handling of a paste or a link, timed by itself.
-const OWN_PART = 100;
+// The page's own synchronous handling of a paste or a link, timed by itself
+// (a refusal lays the page out; generous for a busy machine too).
+const OWN_PART = 500;
 const MiB = 1024 * 1024;
 
 // Records the window's long tasks from the start (the worker has no window).

@@ -197,7 +197,7 @@ describe('keyboard and labels', () => {
       ['Format', 'format'], ['Nazwa tablicy', 'name'], ['Tabela', 'output'],
     ];
     for (const [label, id] of labels)
-      assert.equal(await blank.getByLabel(label).getAttribute('id'), id, label);
+      assert.equal(await blank.getByLabel(label, { exact: true }).getAttribute('id'), id, label);
     assert.deepEqual(await page.$$eval('#speed option', (o) => o.map((x) => x.textContent)),
                      ['', 'Fast Exp', 'Normal Exp', 'Slow Exp']);
     assert.equal(await page.inputValue('#speed'), '2', 'a first visit shows Normal Exp');
@@ -235,17 +235,18 @@ describe('keyboard and labels', () => {
     }
     await page.selectOption('#curve', 'quadratic');
     // After a table: Copy, Download, Copy link, the plot, Download plot, Pin,
-    // then the paste box.
+    // the table view, then the paste box and its file.
     const other = await openPage(browser);
     await generate(other, { speed: 'fast', levels: '5', multiplier: '2' });
     await plotSvg(other);
     await other.focus('#copy');
     const after = ['copy'];
-    for (let i = 0; i < 7; i++) {
+    for (let i = 0; i < 9; i++) {
       await other.keyboard.press('Tab');
       after.push(await other.evaluate(() => document.activeElement.id));
     }
-    assert.deepEqual(after, ['copy', 'download', 'link', 'plot', 'download-plot', 'pin', 'paste', 'load']);
+    assert.deepEqual(after, ['copy', 'download', 'link', 'plot', 'download-plot', 'pin', 'rows-summary', 'paste', 'paste-file',
+                             'load']);
     await other.context().close();
   });
 
