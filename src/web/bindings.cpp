@@ -433,6 +433,15 @@ val build(xptable::TableRequest table, xptable::Format format, const std::string
     o.set("multiplier", val(std::to_string(scaled ? scaled->multiplier : 0)));
     o.set("levels", val(table.levels));
     o.set("name", val(name));
+    // exptable's warnings for a table that is surely not what was meant.
+    if (scaled) {
+        if (table.levels == 0)
+            o.detail(KEY(kUwagaBezLeveli));
+        else if (scaled->multiplier == 0)
+            o.detail(KEY(kUwagaMnoznikZero));
+        else if (table.levels == 1)
+            o.detail(KEY(kUwagaJedenLevel));
+    }
     return o.done();
 }
 
@@ -591,7 +600,9 @@ val load(const std::string& text, const val& fields)
     if (!read_format(fields, name, format, used, refusal))
         return refusal;
     table.semicolon = field(fields, "semicolon") == "1";
-    return build(table, format, used);
+    val built = build(table, format, used);
+    built.set("arrayName", val(imported.name));
+    return built;
 }
 
 // The curve of the table on screen, `width` pixels wide, with the labels
@@ -710,6 +721,7 @@ val texts(const std::string& lang)
     XP_TEKSTY(XP_SET)
     XP_TEKSTY_STRONY(XP_SET)
     XP_TEKSTY_WYKRESU(XP_SET)
+    XP_TEKSTY_IMPORTU(XP_SET)  // the page refuses an oversized paste itself, in the importer's words
 #undef XP_SET
     return all;
 }

@@ -4,8 +4,21 @@
 // Download and the plot, reads the plot back under the pointer (with the
 // hours of play and a pinned table beside it), and keeps the inputs in the
 // address.
+//
+// The core runs in a worker made from this same script, so no input can
+// freeze the page: the window only sends a request and shows the answer, and
+// a new request while one is still being worked out ends that worker and
+// starts another.
 (function () {
   'use strict';
+
+  // The most levels Copy as CSV writes: a million rows is tens of MB.
+  const CSV_MAX = 1000000;
+
+  if (typeof document === 'undefined') {
+    coreWorker();
+    return;
+  }
 
   // The output field shows at most this much of a table: a field's layout
   // time grows with its lines, and tens of thousands of them stall the page
@@ -20,6 +33,18 @@
   const PLOT_MAX = 720;
   const PLOT_MIN = 280;
   const LANG_KEY = 'exptable-lang';
+  // The importer's cap: a longer paste or file is refused before it is read
+  // (a text's UTF-8 is never shorter than its length in UTF-16 units).
+  const PASTE_MAX = 64 * 1024 * 1024;
+  // A paste longer than this is kept aside and summed up in the box: a
+  // text field's layout of megabytes stalls the page and takes gigabytes.
+  const PASTE_SHOWN = 256 * 1024;
+  // Work that takes longer than this shows its progress and a Stop button.
+  const WORKING_AFTER = 300;
+  // The most of a link's field the form shows: over every field's limit.
+  const LINK_SHOWN = 8192;
+  // This script, for the worker that runs the core.
+  const SCRIPT = document.currentScript ? document.currentScript.textContent : '';
   const SPEEDS = { fast: '1', normal: '2', slow: '3' };
   const DEFAULT_NAME = 'LevelXP';
   const named = (f) => f.format === 'pawn' || f.format === 'inc';
@@ -31,11 +56,11 @@
   // address that does not name it leaves, `first` what a first visit shows
   // (Normal Exp, 100 levels, multiplier 100: a table before anything is
   // typed), `inUse` when the table reads it (an address names only those),
-  // `longest` what an address may give (64 characters unless said).
+  // an address's field is read whole, so the core says when it is too long.
   // A new field is a row here, an element with its id, and its reading in
   // the binding's generate.
   const FIELDS = [
-    { id: 'speed', empty: '0', first: SPEEDS.normal, inUse: notByEnds,
+    { id: 'speed', empty: '0', first: SPEEDS.normal, linkDefault: SPEEDS.normal, inUse: notByEnds,
       toLink: (v) => Object.keys(SPEEDS).find((k) => SPEEDS[k] === v) || '',
       fromLink: (v) => SPEEDS[v] || '0' },
     { id: 'levels', empty: '', first: '100', always: true },
@@ -43,12 +68,12 @@
     { id: 'curve', empty: 'quadratic' },
     { id: 'exponent', empty: '2.0', inUse: (f) => f.curve === 'power' },
     { id: 'growth', empty: '10.0', inUse: (f) => f.curve === 'exponential' },
-    { id: 'formula', empty: 'level^2', inUse: (f) => f.curve === 'formula', longest: 4096 },
+    { id: 'formula', empty: 'level^2', inUse: (f) => f.curve === 'formula' },
     { id: 'round', empty: '' },
     { id: 'target', empty: '', inUse: notByEnds },
     { id: 'first', empty: '' },
     { id: 'last', empty: '' },
-    { id: 'earn', empty: '', longest: 4096 },
+    { id: 'earn', empty: '' },
     { id: 'format', empty: 'pawn' },
     { id: 'name', empty: DEFAULT_NAME, inUse: named },
     { id: 'semicolon', empty: '', inUse: (f) => f.format === 'pawn' },
@@ -58,8 +83,7 @@
   const GROUPED = new Set(['value', 'limit', 'xp', 'target', 'size', 'previous']);
 
   const $ = (id) => document.getElementById(id);
-  const decoder = new TextDecoder();
-  const byLanguage = {};
+  let byLanguage = {};
   let lang = 'pl';
   let texts = null;
   // Before any table the window copies the empty text; so does the page.
@@ -71,6 +95,116 @@
   let tipLevel = null;   // the level the tip reads, kept across re-plots
   let geometry = null;   // the plot's x scale, read from its SVG
   let generation = 0;    // a plot drawn late belongs to the latest table only
+  let shownJob = null;   // the request that built the table on screen
+  let pinnedJob = null;  // and the one that built the pinned table
+  let pinnedTitles = null;  // the pinned table's title in both languages
+  let plotInfo = null;   // { title, lastXp } of the picture on screen
+  let pastedText = null; // a long paste kept aside: { text, note }
+  let source = 'design'; // what Generate builds: 'design' or 'loaded'
+  let loadedJob = null;  // the last table loaded, one click away
+
+  // ---- The worker ---------------------------------------------------------
+
+  let worker = null;
+  let workerUrl = null;
+  let nextId = 0;
+  const waiting = new Map();  // request id -> what to do with its answer
+  let working = null;         // the table being worked out: { started, timer }
+
+  // <html data-pending> while any request is out, so a test (or a person's
+  // script) can wait for the page's answer.
+  function showPending() {
+    if (waiting.size > 0) document.documentElement.dataset.pending = 'true';
+    else delete document.documentElement.dataset.pending;
+  }
+
+  function startWorker() {
+    if (!workerUrl) workerUrl = URL.createObjectURL(new Blob([SCRIPT], { type: 'text/javascript' }));
+    worker = new Worker(workerUrl);
+    worker.onmessage = (e) => {
+      const m = e.data;
+      if (m.aborted) return cannotRun();
+      const then = waiting.get(m.id);
+      if (!then) return;
+      waiting.delete(m.id);
+      if (m.failed) {
+        // The worker is spent: a fresh one, and the table on screen stays.
+        replaceWorker();
+        then({ built: false, message: 'kStronaPadla', failed: true });
+      } else {
+        then(m.result);
+      }
+      showPending();
+    };
+    worker.onerror = (e) => {
+      e.preventDefault();
+      if (!byLanguage.en) cannotRun();
+    };
+  }
+
+  function ask(op, args, then) {
+    const id = ++nextId;
+    waiting.set(id, then || (() => {}));
+    worker.postMessage({ id, op, args });
+    showPending();
+  }
+
+  // Ends the worker and whatever it was working out; a new one gets the
+  // tables on screen and pinned back, so the tip and plot go on reading them.
+  function replaceWorker() {
+    worker.terminate();
+    waiting.clear();
+    stopWorking();
+    startWorker();
+    if (pinnedJob) {
+      ask('restore', { job: pinnedJob });
+      ask('pin', {});
+    }
+    if (shownJob) ask('restore', { job: shownJob });
+    showPending();
+  }
+
+  // A table's request: anything still being worked out gives way to it.
+  function askTable(job, then) {
+    if (waiting.size > 0) replaceWorker();
+    startWorking();
+    ask(job.op, job, (result) => {
+      stopWorking();
+      then(result);
+      if (!document.documentElement.dataset.ready) {
+        performance.mark('exptable-ready');
+        document.documentElement.dataset.ready = 'true';
+      }
+    });
+  }
+
+  function startWorking() {
+    stopWorking();
+    const started = performance.now();
+    const tick = () => {
+      const box = $('working');
+      if (box.hidden) performance.mark('exptable-working');
+      box.hidden = false;
+      $('working-text').textContent = fill(texts.kLiczenie,
+        { seconds: Math.floor((performance.now() - started) / 1000) });
+      working.timer = setTimeout(tick, 1000 - ((performance.now() - started) % 1000));
+    };
+    working = { started, timer: setTimeout(tick, WORKING_AFTER) };
+  }
+
+  function stopWorking() {
+    if (working) clearTimeout(working.timer);
+    working = null;
+    $('working').hidden = true;
+  }
+
+  // Stop: the table on screen stays.
+  function stop() {
+    if (waiting.size === 0) return;
+    replaceWorker();
+    say({ message: 'kZatrzymano', error: false });
+    $('generate').focus();
+  }
 
   function fill(template, params) {
     return template.replace(/\{(\w+)\}/g, (all, key) => (key in params ? params[key] : all));
@@ -99,7 +233,7 @@
     box.classList.toggle('empty', !outcome);
     box.setAttribute('role', error ? 'alert' : 'status');
     box.setAttribute('aria-live', error ? 'assertive' : 'polite');
-    $('message').textContent = outcome ? texts[outcome.message] : '';
+    $('message').textContent = outcome ? fill(texts[outcome.message], outcome.params || {}) : '';
     const detail = $('detail');
     if (outcome && outcome.detail) {
       const params = {};
@@ -152,13 +286,15 @@
     else window.scrollBy(0, bottom - room + margin);
   }
 
-  function refuse(result) {
+  // `quiet` for a refusal nobody pressed a button for (a new format applied
+  // at once): the field is marked, but the focus stays where the person is.
+  function refuse(result, quiet) {
     const field = result.field && $(result.field);
     const place = field ? field.closest('.field') : null;
     // (No object spread or destructuring: the toolchain's minifier breaks them.)
     say(Object.assign({}, result, { error: true, keptTable: true }), place);
     markInvalid([result.field, result.also].filter(Boolean));
-    if (!field) return;
+    if (!field || quiet) return;
     if (!field.disabled) field.focus({ preventScroll: true });
     reveal(place, $('outcome'));
   }
@@ -213,18 +349,6 @@
     showNote();
   }
 
-  // The module's last text or picture as a string of the page's own, then
-  // freed there; null when the page has no memory left for it.
-  function take(what) {
-    try {
-      return decoder.decode(Module.built(what));
-    } catch (e) {
-      return null;
-    } finally {
-      Module.release();
-    }
-  }
-
   // A field's value as the core reads it: a checkbox is "1" or "".
   function valueOf(id) {
     const el = $(id);
@@ -245,15 +369,76 @@
 
   // `raw` replaces fields the form cannot hold (an address's unknown curve
   // or format), so the core refuses them with their message, in order.
+  // Generate builds whichever table is in use: after a Load, the loaded
+  // one again in the form's format, name, earn and semicolon; the design once
+  // a field of the design is edited. An address is always a design.
   function generate(event, options) {
     if (event) event.preventDefault();
     clearCopied();
     const raw = options && options.raw;
     const keepAddress = !!(options && options.keepAddress);
+    const how = event ? 'asked' : 'opened';
+    if (raw || keepAddress) source = 'design';
+    if (source === 'loaded' && loadedJob) {
+      loadText(loadedJob.text, how);
+      return;
+    }
     const fields = Object.assign(readFields(), raw);
-    const built = showBuilt(Module.generate(fields), 'levels', false);
-    if (built && fields.target !== '' && !byEnds(fields)) $('multiplier').value = shown.multiplier;
+    const job = { op: 'generate', fields };
+    askTable(job, (result) => {
+      const built = showBuilt(result, 'levels', false, job, how);
+      if (built && fields.target !== '' && !byEnds(fields)) $('multiplier').value = shown.multiplier;
+    });
     if (!keepAddress) writeAddress();
+    showSource();
+  }
+
+  // The design's own fields: editing one after a Load goes back to the
+  // design, with the loaded table a click away.
+  const DESIGN = ['speed', 'levels', 'multiplier', 'curve', 'exponent', 'growth', 'formula', 'round', 'target',
+                  'first', 'last'];
+  function designEdited() {
+    if (source !== 'loaded') return;
+    source = 'design';
+    showSource();
+  }
+
+  // The format and semicolon apply to the table on screen at once; the name
+  // at Generate (applied as it is left, its refusal could shift the button
+  // being clicked).
+  function outputChanged() {
+    if (!shown) return;
+    if (source === 'loaded' && loadedJob) loadText(loadedJob.text, 'auto');
+    else if (shownJob && shownJob.op === 'generate') {
+      const fields = Object.assign({}, shownJob.fields);
+      for (const id of ['format', 'semicolon']) fields[id] = valueOf(id);
+      const job = { op: 'generate', fields };
+      askTable(job, (result) => showBuilt(result, 'levels', false, job, 'auto'));
+      writeAddress();
+    }
+  }
+
+  function backToLoaded() {
+    if (!loadedJob) return;
+    clearCopied();
+    source = 'loaded';
+    loadText(loadedJob.text, 'asked');
+  }
+
+  // Says where the table on screen comes from, and offers the loaded table
+  // back while the design is in use.
+  function showSource() {
+    const line = $('source-text');
+    if (!shown) {
+      line.textContent = '';
+    } else if (shown.pasted && shown.loaded) {
+      const info = shown.loaded;
+      line.textContent = fill(texts[info.name ? 'kZrodloWczytana' : 'kZrodloWczytanaBezNazwy'],
+        { name: info.name, levels: grouped(info.levels) });
+    } else {
+      line.textContent = texts.kZrodloProjekt;
+    }
+    $('back-to-loaded').hidden = !(loadedJob && source === 'design');
   }
 
   // A pasted table made the one on screen, in the form's format, name, earn
@@ -261,40 +446,134 @@
   function load(event) {
     if (event) event.preventDefault();
     clearCopied();
+    const text = pastedText ? pastedText.text : $('paste').value;
+    if (text.length > PASTE_MAX) {
+      tooLong();
+      return;
+    }
+    loadText(text, 'asked');
+  }
+
+  function loadText(text, how) {
     const fields = readFields();
     // The array keeps its own name while the name field is left as it came.
     fields.nameGiven = fields.name !== DEFAULT_NAME;
-    showBuilt(Module.load($('paste').value, fields), 'paste', true);
+    const job = { op: 'load', text, fields };
+    askTable(job, (result) => {
+      if (!showBuilt(result, 'paste', true, job, how)) return;
+      source = 'loaded';
+      loadedJob = job;
+      shown.loaded = { name: result.arrayName, levels: result.levels };
+      showSource();
+    });
+  }
+
+  // The importer's own words for a text over its cap, said before the text
+  // is read (or sent anywhere).
+  function tooLong() {
+    const what = {};
+    for (const l of ['pl', 'en']) {
+      const t = fill(byLanguage[l].kImportZaDuzy, { limit: PASTE_MAX / 1048576 });
+      what[l] = t.charAt(0).toUpperCase() + t.slice(1) + '.';
+    }
+    refuse({ message: 'kZlaWklejona', field: 'paste', detail: 'kSzczegolTekst', params: { what } });
+  }
+
+  // A long text goes aside, summed up in the box; a short one into the box.
+  function keepPasted(text, note) {
+    if (text.length > PASTE_MAX) {
+      pastedText = null;
+      $('paste').value = '';
+      tooLong();
+      return;
+    }
+    if (text.length <= PASTE_SHOWN) {
+      pastedText = null;
+      $('paste').value = text;
+      return;
+    }
+    pastedText = { text, note };
+    showPastedNote();
+  }
+
+  function showPastedNote() {
+    if (!pastedText) return;
+    const n = pastedText.note;
+    $('paste').value = fill(texts[n.file ? 'kWklejonyPlik' : 'kWklejonoDuzy'],
+      { size: size(pastedText.text.length), file: n.file || '' });
+  }
+
+  function pasted(event) {
+    const data = event.clipboardData;
+    if (!data) return;
+    // The browser reads the whole clipboard here, whatever its size: the
+    // page's own work starts after (and is measured, for the tests).
+    const text = data.getData('text/plain');
+    performance.mark('exptable-paste-read');
+    // Short ones paste as usual, at the caret.
+    if (text.length <= PASTE_SHOWN) return;
+    event.preventDefault();
+    keepPasted(text, {});
+    performance.measure('exptable-paste', 'exptable-paste-read');
+  }
+
+  // A file is measured before it is read.
+  function openFile(file) {
+    if (!file) return;
+    if (file.size > PASTE_MAX) {
+      pastedText = null;
+      $('paste').value = '';
+      tooLong();
+      return;
+    }
+    file.text().then((text) => keepPasted(text, { file: file.name }), () => tooLong());
+  }
+
+  function dropped(event) {
+    const files = event.dataTransfer && event.dataTransfer.files;
+    if (files && files.length) {
+      event.preventDefault();
+      openFile(files[0]);
+      return;
+    }
+    const text = event.dataTransfer ? event.dataTransfer.getData('text/plain') : '';
+    if (text.length > PASTE_SHOWN) {
+      event.preventDefault();
+      keepPasted(text, {});
+    }
   }
 
   // Shows what Generate or Load built, or why not; true when a table was
-  // built. `field` is marked when the page runs out of memory for the text.
-  function showBuilt(result, field, pasted) {
+  // built. `how`: 'asked' by a button (the result is brought into view),
+  // 'opened' from an address, 'auto' when a new format applies at once (a
+  // refusal then leaves the focus alone).
+  function showBuilt(result, field, pasted, job, how) {
+    const asked = how === 'asked';
     if (!result.built) {
-      refuse(result);
+      refuse(result, how === 'auto');
       return false;
     }
-    const text = take('text');
-    if (text === null) {
-      refuse({ message: 'kZaMaloPamieci', field });
-      return false;
-    }
+    const text = result.text;
+    shownJob = job;
     markInvalid([]);
     current = Object.assign(current, { text, extension: result.extension, base: result.name.toLowerCase() });
-    shown = { levels: result.levels, multiplier: result.multiplier, pasted, pace: pace(result.levels) };
-    say({ message: result.message, error: false });
+    shown = { levels: result.levels, multiplier: result.multiplier, pasted, pace: result.pace };
+    say({ message: result.message, error: false, detail: result.detail });
     showText(text);
+    showSource();
+    // Asked for, the result shows, wherever the button was.
+    if (asked) reveal($('outcome'), $('output'));
     showPace();
     showLinkNote();
     tipLevel = null;
     showTip();
+    showRows();
     // The picture follows once the table is on screen.
     const mine = ++generation;
     $('output').dataset.generation = mine;
     requestAnimationFrame(() => setTimeout(() => {
       if (mine !== generation) return;
-      drawPlot();
-      $('plot').dataset.generation = mine;
+      drawPlot(() => { $('plot').dataset.generation = mine; });
     }, 0));
     return true;
   }
@@ -306,14 +585,6 @@
   function hoursText(text) {
     const parts = String(text).split('.');
     return grouped(parts[0]) + (parts.length > 1 ? texts.kDziesietny + parts[1] : '');
-  }
-
-  // The whole climb: the last level and the hours to reach it; null without
-  // an earn or with no level to climb to.
-  function pace(levels) {
-    if (levels < 2) return null;
-    const h = Module.hours(levels - 1);
-    return h ? { level: levels - 1, total: h.total } : null;
   }
 
   function showPace() {
@@ -384,18 +655,33 @@
   }
 
   function describePlot() {
-    const title = Module.title(lang);
+    const title = plotInfo.title;
     if (shown.levels < 1) return title;
     const last = shown.levels - 1;
-    return fill(texts.kWykresOpis, { title, level: grouped(last), xp: grouped(Module.row(last)) });
+    return fill(texts.kWykresOpis, { title, level: grouped(last), xp: grouped(plotInfo.lastXp) });
   }
 
   // Draws the table on screen's curve, as the core's SVG, inline so it can be
-  // read under the pointer; hidden when it cannot be drawn.
-  function drawPlot() {
-    const figure = $('figure');
+  // read under the pointer; hidden when it cannot be drawn. `done` follows
+  // once it is on screen.
+  function drawPlot(done) {
+    const mine = generation;
     const width = plotWidth();
-    const svg = shown && Module.plot(width, lang) ? take('svg') : null;
+    if (!shown) {
+      showPlot(null, width, null);
+      if (done) done();
+      return;
+    }
+    ask('plot', { width, lang }, (answer) => {
+      if (mine !== generation) return;  // a newer table has its own
+      showPlot(answer.svg, width, answer);
+      if (done) done();
+    });
+  }
+
+  function showPlot(svg, width, answer) {
+    const figure = $('figure');
+    plotInfo = answer;
     current.svg = svg;
     current.width = width;
     if (!svg) {
@@ -469,14 +755,21 @@
       return;
     }
     const level = tipLevel;
-    const xp = Module.row(level);
-    const previous = level > 0 ? Module.row(level - 1) : 0;
-    let text = fill(texts.kPodpowiedz, {
+    const known = tipValues && tipValues.level === level && tipValues.generation === generation &&
+      tipValues.pinned === pinned ? tipValues : null;
+    if (!known) {
+      askTip(level);
+      return;
+    }
+    const xp = known.xp;
+    const previous = known.previous;
+    // Level 0 has no previous level to be more than.
+    let text = fill(level > 0 ? texts.kPodpowiedz : texts.kPodpowiedzZero, {
       level: grouped(level), xp: grouped(xp), step: grouped(xp - previous),
     });
-    const h = Module.hours(level);
+    const h = known.hours;
     if (h) text += fill(texts.kPodpowiedzGodziny, { hours: hoursText(h.each), total: hoursText(h.total) });
-    const other = pinned ? Module.pinnedRow(level) : -1;
+    const other = known.other;
     if (other >= 0) {
       const d = xp - other;
       // A real minus sign: a hyphen reads as a dash.
@@ -495,6 +788,23 @@
     cursor.setAttribute('x2', x);
     cursor.setAttribute('y1', geometry.top);
     cursor.setAttribute('y2', geometry.bottom);
+  }
+
+  // The tip's values come from the worker: one question out at a time, and
+  // the latest level asked once it answers.
+  let tipValues = null;
+  let tipAsked = false;
+  function askTip(level) {
+    if (tipAsked) return;
+    tipAsked = true;
+    const mine = generation;
+    const pin = pinned;
+    ask('tip', { level, pinned: pin }, (v) => {
+      tipAsked = false;
+      if (mine !== generation) return;
+      tipValues = Object.assign(v, { level, generation: mine, pinned: pin });
+      showTip();
+    });
   }
 
   function pointAt(event) {
@@ -538,16 +848,25 @@
   // plot; it stays through Generate, Load and the language, never in a link.
   function pin() {
     clearCopied();
-    pinned = Module.pin();
-    showPinned();
-    if (shown) drawPlot();
+    const job = shownJob;
+    ask('pin', {}, (answer) => {
+      pinned = answer.pinned;
+      pinnedJob = pinned ? job : null;
+      pinnedTitles = answer.titles;
+      showPinned();
+      showRows();
+      if (shown) drawPlot();
+    });
   }
 
   function unpin() {
     clearCopied();
-    Module.unpin();
+    ask('unpin', {});
     pinned = false;
+    pinnedJob = null;
+    pinnedTitles = null;
     showPinned();
+    showRows();
     if (shown) drawPlot();
     $('pin').focus();
   }
@@ -556,7 +875,122 @@
     $('unpin').hidden = !pinned;
     const note = $('pinned');
     note.hidden = !pinned;
-    note.textContent = pinned ? fill(texts.kPrzypieta, { title: Module.pinnedTitle(lang) }) : '';
+    note.textContent = pinned && pinnedTitles ? fill(texts.kPrzypieta, { title: pinnedTitles[lang] }) : '';
+  }
+
+  // ---- The table view ------------------------------------------------------
+
+  // A real table, one row per level, of which only the rows in view are
+  // made (a table may have millions): spacer rows stand for the others.
+  const ROW = 24;               // px, as the style sheet sets it
+  const ROWS_HEIGHT = 8000000;  // px at most: browsers cap an element's height
+  let rowsAsked = false;
+  let rowsAgain = false;
+
+  function showRows() {
+    const box = $('rows-box');
+    box.hidden = !shown;
+    if (!shown || !box.open) return;
+    if (rowsAsked) {
+      rowsAgain = true;
+      return;
+    }
+    const levels = shown.levels;
+    const scroll = $('rows-scroll');
+    const height = Math.min(levels * ROW, ROWS_HEIGHT);
+    const scale = height > 0 ? levels * ROW / height : 1;
+    const top = Math.min(scroll.scrollTop, Math.max(0, height - 1));
+    const first = Math.max(0, Math.min(levels - 1, Math.floor(top * scale / ROW)));
+    const count = Math.min(levels - first, Math.ceil(scroll.clientHeight / ROW) + 2);
+    const mine = generation;
+    const pin = pinned;
+    rowsAsked = true;
+    ask('rows', { from: first, count, pinned: pin }, (r) => {
+      rowsAsked = false;
+      if (mine === generation) drawRows(r, first, count, height, scale === 1 ? first * ROW : top, pin);
+      if (rowsAgain) {
+        rowsAgain = false;
+        showRows();
+      }
+    });
+  }
+
+  function gapRow(height) {
+    const tr = document.createElement('tr');
+    tr.className = 'gap';
+    tr.setAttribute('aria-hidden', 'true');
+    const td = document.createElement('td');
+    td.colSpan = 8;
+    td.style.height = height + 'px';
+    tr.appendChild(td);
+    return tr;
+  }
+
+  function tenthsText(g) {
+    if (g === null) return '';
+    const a = Math.abs(g);
+    return (g < 0 ? '\u2212' : '') + grouped(Math.floor(a / 10)) + texts.kDziesietny + (a % 10);
+  }
+
+  function drawRows(r, first, count, height, above, pin) {
+    const table = $('rows');
+    const hours = r.each.some((h) => h !== null);
+    table.classList.toggle('no-hours', !hours);
+    table.classList.toggle('no-pin', !pin);
+    const body = document.createDocumentFragment();
+    if (above > 0) body.appendChild(gapRow(above));
+    const at = (l) => (l >= r.start && l - r.start < r.xp.length ? r.xp[l - r.start] : undefined);
+    for (let l = first; l < first + count; l++) {
+      const k = l - r.start;
+      const xp = r.xp[k];
+      const next = at(l + 1);
+      const other = r.other[k];
+      let difference = '';
+      if (other >= 0) {
+        const d = xp - other;
+        difference = d > 0 ? '+' + grouped(d) : d < 0 ? '\u2212' + grouped(-d) : '0';
+      }
+      const cells = [
+        grouped(l), grouped(xp), next === undefined ? '' : grouped(next - xp),
+        tenthsText(growthTenths(xp, at(l - 1), at(l - 2))),
+        r.each[k] === null ? '' : hoursText(r.each[k]), r.total[k] === null ? '' : hoursText(r.total[k]),
+        other >= 0 ? grouped(other) : '', difference,
+      ];
+      const tr = document.createElement('tr');
+      cells.forEach((text, i) => {
+        const cell = document.createElement(i === 0 ? 'th' : 'td');
+        if (i === 0) cell.scope = 'row';
+        if (i === 4 || i === 5) cell.className = 'hours';
+        if (i >= 6) cell.className = 'pin';
+        cell.textContent = text;
+        tr.appendChild(cell);
+      });
+      body.appendChild(tr);
+    }
+    const below = height - above - count * ROW;
+    if (below > 0) body.appendChild(gapRow(below));
+    $('rows-body').replaceChildren(body);
+  }
+
+  let rowsFrame = 0;
+  function rowsScrolled() {
+    if (rowsFrame) return;
+    rowsFrame = requestAnimationFrame(() => {
+      rowsFrame = 0;
+      showRows();
+    });
+  }
+
+  function copyRows() {
+    clearCopied();
+    if (!shown) return;
+    if (shown.levels > CSV_MAX) {
+      say({ message: 'kCsvZaDuzy', error: true, params: { levels: CSV_MAX } }, $('copy-rows').parentElement);
+      return;
+    }
+    ask('csv', { pinned }, (text) => {
+      if (typeof text === 'string') copyText(text, 'kSkopiowano');
+    });
   }
 
   // ---- Fields shown per choice --------------------------------------------
@@ -628,23 +1062,35 @@
   // hold is handed to the core as typed, so its message shows. A field the
   // address does not name is left empty, as the window starts.
   function readAddress() {
+    performance.mark('exptable-address');
     if (!addressNamesDesign()) return false;
     const p = addressParams();
     const raw = {};
     for (const f of FIELDS) {
-      const given = p.has(f.id) ? p.get(f.id).slice(0, f.longest || 64) : null;
+      const given = p.has(f.id) ? p.get(f.id) : null;
       let value = given === null ? f.empty : given;
-      if (f.fromLink) value = given === null ? f.empty : f.fromLink(given);
+      // A link that names no speed means Normal, as exptable takes it.
+      if (f.fromLink) value = given === null ? (f.linkDefault || f.empty) : f.fromLink(given);
       const el = $(f.id);
+      // The core reads the whole field and says it is too long; the field
+      // shows its start, still too long (a megabyte in a field takes the
+      // page seconds to lay out).
+      const whole = value;
+      if (value.length > LINK_SHOWN) {
+        raw[f.id] = whole;
+        value = value.slice(0, LINK_SHOWN);
+      }
       if (el.tagName === 'SELECT' && !f.fromLink &&
           ![...el.options].some((o) => o.value === value && !o.disabled)) {
-        raw[f.id] = value;
+        raw[f.id] = whole;
         value = f.empty;
       }
       setValue(f.id, value);
     }
     choicesChanged();
     generate(null, { raw, keepAddress: true });
+    // The page's own part of opening a link, measured for the tests.
+    performance.measure('exptable-address-read', 'exptable-address');
     return true;
   }
 
@@ -699,7 +1145,7 @@
 
   function useLanguage(value) {
     lang = value === 'pl' ? 'pl' : 'en';
-    texts = byLanguage[lang] || (byLanguage[lang] = Module.texts(lang));
+    texts = byLanguage[lang];
     document.documentElement.lang = lang;
     document.title = texts.kTytulOkna;
     for (const el of document.querySelectorAll('[data-text]')) el.textContent = texts[el.dataset.text];
@@ -709,11 +1155,27 @@
     showNote();
     showPace();
     showPinned();
+    showPastedNote();
+    showSource();
+    showRows();
     if (shown && current.svg) drawPlot();
     else showTip();
   }
 
   function start() {
+    try {
+      startWorker();
+    } catch (e) {
+      cannotRun();
+      return;
+    }
+    ask('texts', {}, (all) => {
+      byLanguage = all;
+      begin();
+    });
+  }
+
+  function begin() {
     useLanguage(firstLanguage());
     $('form').addEventListener('submit', generate);
     $('copy').addEventListener('click', copy);
@@ -743,20 +1205,182 @@
     $('form').addEventListener('input', clearCopied);
     $('form').addEventListener('change', clearCopied);
     $('paste').addEventListener('input', clearCopied);
+    // Typing over a long paste's summary drops the text kept aside.
+    $('paste').addEventListener('input', () => { pastedText = null; });
+    $('paste').addEventListener('paste', pasted);
+    $('paste').addEventListener('drop', dropped);
+    $('paste-file').addEventListener('change', () => {
+      const input = $('paste-file');
+      openFile(input.files && input.files[0]);
+      input.value = '';
+    });
+    $('stop').addEventListener('click', stop);
+    $('back-to-loaded').addEventListener('click', backToLoaded);
+    $('rows-box').addEventListener('toggle', showRows);
+    $('rows-scroll').addEventListener('scroll', rowsScrolled);
+    $('copy-rows').addEventListener('click', copyRows);
+    for (const id of DESIGN) {
+      $(id).addEventListener('input', designEdited);
+      $(id).addEventListener('change', designEdited);
+    }
+    $('format').addEventListener('change', outputChanged);
+    $('semicolon').addEventListener('change', outputChanged);
     choicesChanged();
     $('controls').disabled = false;
     $('paste-controls').disabled = false;
     for (const id of ['copy', 'download', 'link']) $(id).disabled = false;
+    // Ready once the first table (or its refusal) shows.
     if (!readAddress()) showFirstTable();
-    performance.mark('exptable-ready');
-    document.documentElement.dataset.ready = 'true';
   }
 
-  // Shown only when the runtime cannot start, so it cannot come from the core.
-  Module.onAbort = function () {
+  // Shown only when the core cannot start, so it cannot come from the core.
+  function cannotRun() {
     $('outcome').classList.remove('empty');
-    $('message').textContent = 'This browser cannot run this page (it needs WebAssembly).';
-  };
-  if (runtimeInitialized) start();
-  else Module.onRuntimeInitialized = start;
+    $('message').textContent = 'This browser cannot run this page (it needs WebAssembly and Web Workers).';
+  }
+  start();
+
+  // ---- Shared by the page and the worker ------------------------------------
+
+  // The growth of a level's step over the step before, in tenths of a
+  // percent, rounded half up, in whole numbers (no float decides it); null
+  // where there is no step before, or it was 0.
+  function growthTenths(xp, before, beforeThat) {
+    if (before === undefined || beforeThat === undefined || xp < 0 || before < 0 || beforeThat < 0) return null;
+    // (BigInt(n), not literals: the toolchain's minifier cannot read those.)
+    const zero = BigInt(0);
+    const step = BigInt(xp) - BigInt(before);
+    const previous = BigInt(before) - BigInt(beforeThat);
+    if (previous <= zero) return null;
+    const scaled = step * BigInt(2000) + (step >= zero ? previous : -previous);
+    return Number(scaled / (BigInt(2) * previous)) - 1000;
+  }
+
+  // ---- The worker: the core's side -----------------------------------------
+
+  // Answers the page's requests, one at a time, in order; those that come
+  // before the runtime is up wait for it.
+  function coreWorker() {
+    const decoder = new TextDecoder();
+    const queue = [];
+    let up = false;
+    let levels = 0;  // of the table on screen
+
+    // The module's last text or picture as a string, then freed there; null
+    // when there is no memory left for it.
+    function take(what) {
+      try {
+        return decoder.decode(Module.built(what));
+      } catch (e) {
+        return null;
+      } finally {
+        Module.release();
+      }
+    }
+
+    function table(args) {
+      const result = args.op === 'load' ? Module.load(args.text, args.fields) : Module.generate(args.fields);
+      if (!result.built) return result;
+      const text = take('text');
+      if (text === null) return { built: false, message: 'kZaMaloPamieci', field: args.op === 'load' ? 'paste' : 'levels' };
+      levels = result.levels;
+      result.text = text;
+      // The whole climb: the last level and the hours to reach it.
+      const h = levels >= 2 ? Module.hours(levels - 1) : null;
+      result.pace = h ? { level: levels - 1, total: h.total } : null;
+      return result;
+    }
+
+    const answers = {
+      texts: () => ({ pl: Module.texts('pl'), en: Module.texts('en') }),
+      generate: table,
+      load: table,
+      // A table built again after the worker was replaced: only the core keeps it.
+      restore: (args) => { table(args.job); return null; },
+      plot: (args) => {
+        const svg = Module.plot(args.width, args.lang) ? take('svg') : null;
+        return { svg, title: Module.title(args.lang), lastXp: levels > 0 ? Module.row(levels - 1) : -1 };
+      },
+      tip: (args) => ({
+        xp: Module.row(args.level),
+        previous: args.level > 0 ? Module.row(args.level - 1) : 0,
+        hours: Module.hours(args.level),
+        other: args.pinned ? Module.pinnedRow(args.level) : -1,
+      }),
+      pin: () => {
+        const pinned = Module.pin();
+        return { pinned, titles: pinned ? { pl: Module.pinnedTitle('pl'), en: Module.pinnedTitle('en') } : null };
+      },
+      unpin: () => { Module.unpin(); return null; },
+      // Rows `from` to `from + count` of the table on screen, with the two
+      // before (for the growth) and the one after (to the next level).
+      rows: (args) => {
+        const start = Math.max(0, args.from - 2);
+        const end = Math.min(levels, args.from + args.count + 1);
+        const out = { start, xp: [], each: [], total: [], other: [] };
+        for (let l = start; l < end; l++) {
+          out.xp.push(Module.row(l));
+          const h = Module.hours(l);
+          out.each.push(h ? h.each : null);
+          out.total.push(h ? h.total : null);
+          out.other.push(args.pinned ? Module.pinnedRow(l) : -1);
+        }
+        return out;
+      },
+      // The table view as CSV: the same columns, plain digits, a full stop.
+      csv: (args) => {
+        if (levels > CSV_MAX) return null;
+        const hours = levels > 0 && Module.hours(0) !== null;
+        let text = 'level,xp,to_next,growth_percent' + (hours ? ',hours,total_hours' : '') +
+          (args.pinned ? ',pinned_xp,difference' : '') + '\r\n';
+        let beforeThat;
+        let before;
+        let xp = levels > 0 ? Module.row(0) : -1;
+        for (let l = 0; l < levels; l++) {
+          const next = l + 1 < levels ? Module.row(l + 1) : -1;
+          const g = growthTenths(xp, before, beforeThat);
+          let line = l + ',' + xp + ',' + (next >= 0 ? next - xp : '') + ',' +
+            (g === null ? '' : (g < 0 ? '-' : '') + Math.floor(Math.abs(g) / 10) + '.' + (Math.abs(g) % 10));
+          if (hours) {
+            const h = Module.hours(l);
+            line += ',' + h.each + ',' + h.total;
+          }
+          if (args.pinned) {
+            const other = Module.pinnedRow(l);
+            line += other >= 0 ? ',' + other + ',' + (xp - other) : ',,';
+          }
+          text += line + '\r\n';
+          beforeThat = before;
+          before = xp;
+          xp = next;
+        }
+        return text;
+      },
+    };
+
+    function answer(m) {
+      let result;
+      try {
+        result = answers[m.op](m.args || {});
+      } catch (e) {
+        // The runtime itself failed (memory ran out past what the core
+        // catches): the page replaces this worker.
+        self.postMessage({ id: m.id, failed: true });
+        return;
+      }
+      self.postMessage({ id: m.id, result });
+    }
+
+    self.onmessage = (e) => {
+      if (up) answer(e.data);
+      else queue.push(e.data);
+    };
+    const begin = () => {
+      up = true;
+      for (const m of queue.splice(0)) answer(m);
+    };
+    Module.onAbort = () => self.postMessage({ aborted: true });
+    if (runtimeInitialized) begin();
+    else Module.onRuntimeInitialized = begin;
+  }
 })();

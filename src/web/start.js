@@ -1,9 +1,13 @@
-// Put before the runtime's code: starts the embedded WebAssembly from the
-// page's own copy. Left alone, the runtime fetches its data: URL, a round
-// trip through the browser's network process that costs tens of ms at load.
-// The copy is gzipped (pack_wasm.mjs, after the link): unpacked here by the
+// Put before the runtime's code. The page's own window runs no core: the
+// core runs in a worker made from this same script (see page.js), so the
+// window never instantiates the WebAssembly and stays free for the person.
+// In the worker it starts from the page's embedded copy: left alone, the
+// runtime fetches its data: URL, a round trip that costs tens of ms. The
+// copy is gzipped (pack_wasm.mjs, after the link): unpacked here by the
 // browser's DecompressionStream.
-if (typeof tryParseAsDataURI === 'function') {
+if (typeof document !== 'undefined') {
+  Module['instantiateWasm'] = function () { return {}; };
+} else if (typeof tryParseAsDataURI === 'function') {
   Module['instantiateWasm'] = function (imports, receive) {
     var bytes = tryParseAsDataURI(wasmBinaryFile);
     // Compiled as it is unpacked.

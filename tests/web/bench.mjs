@@ -3,7 +3,9 @@
 // usable) on a first visit in a fresh browser context and on a reload,
 // Generate-to-shown for the largest Fast table against the browser's floor
 // (the same text assigned to the output field), and Generate-to-shown for the
-// slowest curve: the largest power-curve table the text budget allows. Also
+// slowest curve: the largest power-curve table the text budget allows (each
+// from the click to the answer shown: the core works in a worker), and the
+// window's longest task while the core works on hostile input. Also
 // saves desktop and phone screenshots in Polish and English after a
 // generation and prints their paths.
 import { mkdirSync, statSync } from 'node:fs';
@@ -41,8 +43,16 @@ try {
   }
   console.log(`web bench: reload to ready ${ms(median(ready))} median of ${RUNS} (target under 200 ms)`);
 
+  // Resolves once the page has answered (its worker's reply shown).
+  const ANSWERED = `window.answered = () => new Promise((done) => {
+    const root = document.documentElement;
+    if (!('pending' in root.dataset)) return done();
+    const o = new MutationObserver(() => { if (!('pending' in root.dataset)) { o.disconnect(); done(); } });
+    o.observe(root, { attributes: true, attributeFilter: ['data-pending'] });
+  });`;
+  await page.addScriptTag({ content: ANSWERED });
   await fill(page, { speed: 'fast', levels: '32768', multiplier: '1' });
-  const timing = await page.evaluate((runs) => {
+  const timing = await page.evaluate(async (runs) => {
     const output = document.getElementById('output');
     const button = document.getElementById('generate');
     const clear = () => { output.value = ''; void output.scrollHeight; };
@@ -52,6 +62,7 @@ try {
       clear();
       let t0 = performance.now();
       button.click();
+      await window.answered();
       void output.scrollHeight;
       gen.push(performance.now() - t0);
       const text = output.value;
@@ -72,7 +83,7 @@ try {
   // its largest table is the slowest Generate there is.
   const SLOW_RUNS = 5;
   await fill(page, { speed: 'fast', levels: '3998826', multiplier: '1', curve: 'power', exponent: '1.1' });
-  const slow = await page.evaluate((runs) => {
+  const slow = await page.evaluate(async (runs) => {
     const output = document.getElementById('output');
     const button = document.getElementById('generate');
     const times = [];
@@ -81,6 +92,7 @@ try {
       void output.scrollHeight;
       const t0 = performance.now();
       button.click();
+      await window.answered();
       void output.scrollHeight;
       times.push(performance.now() - t0);
     }
@@ -112,6 +124,40 @@ try {
   console.log(`web bench: 4,000 levels, level^2.5 as a formula ${ms(formulaTime)} against the power curve ` +
               `${ms(curveTime)}, ratio ${(formulaTime / curveTime).toFixed(2)} (target within 2x)`);
   await page.context().close();
+
+  // Hostile input: a link to minutes of work, then a plain table asked for
+  // while it runs (target: no task of the window over 100 ms).
+  {
+    const context = await browser.newContext();
+    await context.addInitScript(() => {
+      if (typeof window === 'undefined') return;
+      window.longTasks = [];
+      new PerformanceObserver((l) => { for (const e of l.getEntries()) window.longTasks.push(e.duration); })
+        .observe({ type: 'longtask', buffered: true });
+    });
+    const p = await context.newPage();
+    await p.goto(pageUrl + '#speed=normal&levels=100&target=1000000&curve=formula&formula=' +
+                 encodeURIComponent('level + 0*sum(k,1,1000000,k)'));
+    await p.waitForSelector('#working:not([hidden])');
+    const working = await p.evaluate(() => performance.getEntriesByName('exptable-working')[0].startTime);
+    console.log(`web bench: hostile link answered (form filled, progress shown) ${ms(working)} after opening ` +
+                '(target under 1 s)');
+    await p.waitForTimeout(2000);
+    await p.addScriptTag({ content: ANSWERED });
+    const answer = await p.evaluate(async () => {
+      document.getElementById('target').value = '';
+      document.getElementById('curve').value = 'quadratic';
+      document.getElementById('multiplier').value = '7';
+      const t0 = performance.now();
+      document.getElementById('generate').click();
+      await window.answered();
+      return performance.now() - t0;
+    });
+    const longest = await p.evaluate(() => Math.max(0, ...window.longTasks));
+    console.log(`web bench: hostile link, then a plain Generate: answered in ${ms(answer)}, ` +
+                `longest task of the window ${ms(longest)} (target under 100 ms)`);
+    await context.close();
+  }
 
   const shots = resolve(dirname(pagePath), 'screenshots');
   mkdirSync(shots, { recursive: true });

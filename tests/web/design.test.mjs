@@ -306,7 +306,8 @@ describe('hours of play', () => {
     for (const level of [0, 1, 37]) {
       const tip = await tipAt(page, level);
       const [xp, each, sum] = rows[level];
-      assert.equal(tip, `Level ${level}: ${Number(xp).toLocaleString('en-US')} XP, ${(xp - (level ? rows[level - 1][0] : 0)).toLocaleString('en-US')} more than the previous level; ${hoursEn(each)} h for this level, ${hoursEn(sum)} h in all`);
+      const step = level ? `, ${(xp - rows[level - 1][0]).toLocaleString('en-US')} more than the previous level` : '';
+      assert.equal(tip, `Level ${level}: ${Number(xp).toLocaleString('en-US')} XP${step}; ${hoursEn(each)} h for this level, ${hoursEn(sum)} h in all`);
     }
     await page.selectOption('#lang', 'pl');
     assert.equal(await page.textContent('#pace'), `Cała wspinaczka: level 99 po ${polish(total.replace(/\B(?=(\d{3})+\.)/g, ' ')).replace('.', ',')} godz. gry.`);

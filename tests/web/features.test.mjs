@@ -60,7 +60,8 @@ function referenceRows(fields) {
 async function tipNumbers(page) {
   const text = await page.textContent('#tip');
   const numbers = text.match(/\d[\d,\u00a0]*/g).map((n) => Number(n.replace(/[,\u00a0]/g, '')));
-  return { text, level: numbers[0], xp: numbers[1], step: numbers[2] };
+  // Level 0 says its points alone: there is no previous level.
+  return { text, level: numbers[0], xp: numbers[1], step: numbers[0] === 0 ? 0 : numbers[2] };
 }
 
 describe('two languages', () => {
@@ -95,7 +96,8 @@ describe('two languages', () => {
     const table = await output(page);
     assert.match(await page.textContent('#note'), /^Pole pokazuje/);
     assert.match(await plotSvg(page), /liczba leveli: 32\u00a0768, mnożnik: 0/);
-    await generate(page, { speed: 'slow', levels: '100', multiplier: '100000', format: 'pawn' });
+    // (The format stays: a new one would apply to the table on screen at once.)
+    await generate(page, { speed: 'slow', levels: '100', multiplier: '100000', format: 'csv' });
     assert.equal(await page.textContent('#message'), MSG.overLimit);
     assert.match(await page.textContent('#detail'), /^Level 47 potrzebuje 1\u00a0104\u00a0500\u00a0000 expa/);
     await page.selectOption('#lang', 'en');
@@ -172,7 +174,8 @@ describe('the plot answers', () => {
           assert.ok(tip.level >= 0 && tip.level < levels);
           assert.equal(tip.xp, rows[tip.level], tip.text);
           assert.equal(tip.step, tip.level > 0 ? rows[tip.level] - rows[tip.level - 1] : 0, tip.text);
-          if (lang === 'pl') assert.match(tip.text, /^Level \d[\d\u00a0]*: \d[\d\u00a0]* expa, o \d[\d\u00a0]* więcej niż poprzedni$/);
+          if (tip.level === 0) assert.equal(tip.text, lang === 'pl' ? `Level 0: ${rows[0]} expa` : `Level 0: ${rows[0]} XP`);
+          else if (lang === 'pl') assert.match(tip.text, /^Level \d[\d\u00a0]*: \d[\d\u00a0]* expa, o \d[\d\u00a0]* więcej niż poprzedni$/);
           else assert.match(tip.text, /^Level [\d,]+: [\d,]+ XP, [\d,]+ more than the previous level$/);
           if (tip.xp >= 1000) assert.ok(tip.text.includes(lang === 'pl' ? NBSP : ','), 'grouped');
         }
@@ -303,9 +306,12 @@ describe('links that keep a design', () => {
     { hash: '#speed=fast&levels=10&multiplier=1&format=xml', message: 'Nie ma takiego formatu', field: 'format' },
     { hash: '#speed=fast&levels=10&multiplier=1&name=1abc', message: MSG.badName, field: 'name' },
     { hash: '#speed=fast&levels=100000&multiplier=1', message: MSG.overLimit, field: 'levels' },
-    { hash: '#levels=%E0%A4%A&x=%ZZ', message: MSG.noSpeed, field: 'speed' },
+    // A link that names no speed means Normal, as exptable does: the first
+    // faulty field is the one named.
+    { hash: '#levels=%E0%A4%A&x=%ZZ', message: MSG.badLevels, field: 'levels' },
+    { hash: '#levels=abc', message: MSG.badLevels, field: 'levels', value: 'abc' },
     { hash: '#unknown=1&other', message: MSG.ready, first: true },
-    { hash: '#' + 'levels=9&'.repeat(2000), message: MSG.noSpeed, field: 'speed' },
+    { hash: '#' + 'levels=9&'.repeat(2000), message: MSG.badMultiplier, field: 'multiplier' },
   ];
   for (const c of bad) {
     test(`a bad link fills what it can: ${c.hash.slice(0, 60)}`, async () => {
@@ -450,6 +456,9 @@ describe('errors a person can read', () => {
     test(c.what, async () => {
       const page = await openPage(browser);
       assert.equal(await generate(page, { speed: 'normal', levels: '10', multiplier: '100' }), MSG.ready);
+      // A new format or name applies to the table on screen at once: the
+      // table kept is the one shown when Generate is pressed.
+      await fill(page, { round: '', target: '', ...c.fields });
       const kept = await output(page);
       await page.focus('#generate');
       assert.equal(await generate(page, { round: '', target: '', ...c.fields }), c.message);

@@ -71,7 +71,35 @@ export async function openPage(browser, {
   await page.goto(url + query + hash);
   await page.waitForSelector('html[data-ready=true]');
   page.errors = errors;
+  answeredSteps(page);
   return page;
+}
+
+// The page works out tables in a worker and answers a moment later: it is
+// settled once ready with no request out (<html data-pending> gone).
+export async function settled(page) {
+  await page.waitForFunction(() => document.documentElement.dataset.ready === 'true' &&
+    !('pending' in document.documentElement.dataset));
+}
+
+// Every step of a test, as a person's, waits for the page's answer to it.
+function answeredSteps(page) {
+  const steps = [
+    [page, ['click', 'fill', 'selectOption', 'press', 'check', 'uncheck', 'focus', 'setViewportSize', 'type', 'tap']],
+    [page.keyboard, ['press', 'type', 'insertText']],
+    [page.mouse, ['move', 'click']],
+    [page.touchscreen, ['tap']],
+  ];
+  for (const [owner, names] of steps) {
+    for (const name of names) {
+      const step = owner[name].bind(owner);
+      owner[name] = async (...args) => {
+        const result = await step(...args);
+        await settled(page);
+        return result;
+      };
+    }
+  }
 }
 
 // A page opened from a link that names no speed: the form as the window

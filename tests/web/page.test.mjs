@@ -141,7 +141,8 @@ describe('formats, names, Download and plot', () => {
     // Fine for an array, too long for an include's guard.
     const long = 'a'.repeat(22);
     assert.equal(await generate(page, { speed: 'slow', levels: '9', multiplier: '9', format: 'inc', name: long }), MSG.badName);
-    assert.equal(await output(page), kept);
+    // The new format applied at once to the table kept, which stays.
+    assert.equal(await output(page), referenceTable('fast', '4', '3', ['--format', 'inc']).toString('latin1'));
     assert.equal(reference(['--speed', 'slow', '--levels', '9', '--multiplier', '9', '--format', 'inc', '--name', long]).status, 2);
   });
 
@@ -194,10 +195,11 @@ describe('keyboard and labels', () => {
     const blank = await openBlank(browser);
     const labels = [
       ['Rodzaj bicia expa', 'speed'], ['Ile leveli', 'levels'], ['Mnożnik', 'multiplier'],
-      ['Format', 'format'], ['Nazwa tablicy', 'name'], ['Tabela', 'output'],
+      ['Format', 'format'], ['Nazwa tablicy', 'name'], ['Tabela', 'output', true],
     ];
-    for (const [label, id] of labels)
-      assert.equal(await blank.getByLabel(label).getAttribute('id'), id, label);
+    // (The output's label exactly: the table view's is "Tabela leveli".)
+    for (const [label, id, exact] of labels)
+      assert.equal(await blank.getByLabel(label, { exact: !!exact }).getAttribute('id'), id, label);
     assert.deepEqual(await page.$$eval('#speed option', (o) => o.map((x) => x.textContent)),
                      ['', 'Fast Exp', 'Normal Exp', 'Slow Exp']);
     assert.equal(await page.inputValue('#speed'), '2', 'a first visit shows Normal Exp');
@@ -235,17 +237,18 @@ describe('keyboard and labels', () => {
     }
     await page.selectOption('#curve', 'quadratic');
     // After a table: Copy, Download, Copy link, the plot, Download plot, Pin,
-    // then the paste box.
+    // the table view, then the paste box and its file.
     const other = await openPage(browser);
     await generate(other, { speed: 'fast', levels: '5', multiplier: '2' });
     await plotSvg(other);
     await other.focus('#copy');
     const after = ['copy'];
-    for (let i = 0; i < 7; i++) {
+    for (let i = 0; i < 9; i++) {
       await other.keyboard.press('Tab');
       after.push(await other.evaluate(() => document.activeElement.id));
     }
-    assert.deepEqual(after, ['copy', 'download', 'link', 'plot', 'download-plot', 'pin', 'paste', 'load']);
+    assert.deepEqual(after, ['copy', 'download', 'link', 'plot', 'download-plot', 'pin', 'rows-summary', 'paste', 'paste-file',
+                             'load']);
     await other.context().close();
   });
 

@@ -92,6 +92,7 @@
       "{title}; last level {level}: {xp} XP")                                          \
     X(kPodpowiedz, "Level {level}: {xp} expa, o {step} więcej niż poprzedni",          \
       "Level {level}: {xp} XP, {step} more than the previous level")                   \
+    X(kPodpowiedzZero, "Level {level}: {xp} expa", "Level {level}: {xp} XP")           \
     X(kPoprzedniaTabela, "Poprzednia tabela (nowej nie udało się utworzyć)",           \
       "Previous table (the new one failed)")                                           \
     X(kPoczatekTabeli,                                                                 \
@@ -330,7 +331,60 @@
       "The pasted table cannot be used")                                               \
     X(kSzczegolWybierzTablice, "Wpisz nazwę jednej z nich w polu Nazwa tablicy.",      \
       "Type one of their names in the Array name field.")                              \
-    X(kSzczegolTekst, "{what}", "{what}")
+    X(kSzczegolTekst, "{what}", "{what}")                                              \
+    X(kLiczenie, "Liczę tabelę… ({seconds} s)", "Working out the table… ({seconds} s)") \
+    X(kLiczeniePasek, "Liczenie tabeli", "Working out the table")                      \
+    X(kZatrzymaj, "Zatrzymaj", "Stop")                                                 \
+    X(kZatrzymano, "Zatrzymano liczenie tabeli", "Stopped working out the table")     \
+    X(kWklejPlik, "Albo wczytaj plik", "Or open a file")                               \
+    X(kWklejonoDuzy,                                                                   \
+      "(Wklejono {size} tekstu; nie jest tu pokazany, żeby strona nie zwolniła. "      \
+      "Naciśnij Wczytaj tabelę albo wyczyść to pole.)",                                \
+      "(Pasted {size} of text; not shown here, so the page stays quick. Press Load "   \
+      "table, or clear this field.)")                                                  \
+    X(kWklejonyPlik,                                                                   \
+      "(Plik {file}, {size}; nie jest tu pokazany, żeby strona nie zwolniła. "         \
+      "Naciśnij Wczytaj tabelę albo wyczyść to pole.)",                                \
+      "(File {file}, {size}; not shown here, so the page stays quick. Press Load "     \
+      "table, or clear this field.)")                                                  \
+    X(kZrodloProjekt, "Twój projekt", "Your design")                                   \
+    X(kZrodloWczytana, "Wczytana tabela: {name}, leveli: {levels}",                    \
+      "Loaded table: {name}, {levels} levels")                                         \
+    X(kZrodloWczytanaBezNazwy, "Wczytana tabela, leveli: {levels}",                    \
+      "Loaded table, {levels} levels")                                                 \
+    X(kWrocDoWczytanej, "Wróć do wczytanej tabeli", "Back to the loaded table")        \
+    X(kUwagaBezLeveli,                                                                 \
+      "0 leveli daje tabelę bez leveli, z samym wpisem zamykającym; zapewne nie o to " \
+      "chodziło.",                                                                     \
+      "0 levels gives a table with no levels, only the closing entry; probably not "   \
+      "what was meant.")                                                               \
+    X(kUwagaMnoznikZero,                                                               \
+      "Mnożnik 0 sprawia, że każdy level wymaga 0 expa; zapewne nie o to chodziło.",   \
+      "Multiplier 0 makes every level need 0 points; probably not what was meant.")    \
+    X(kUwagaJedenLevel,                                                                \
+      "1 level daje tabelę z samym levelem 0, który zawsze wymaga 0 expa; zapewne "    \
+      "nie o to chodziło.",                                                            \
+      "1 level gives a table of level 0 alone, which always needs 0 points; probably " \
+      "not what was meant.")                                                           \
+    X(kWiersze, "Tabela leveli", "Table of levels")                                    \
+    X(kWierszeOpis,                                                                    \
+      "Wiersz na level; przewijaj strzałkami, gdy tabela ma fokus.",                   \
+      "A row per level; scroll with the arrow keys while the table has focus.")        \
+    X(kKolLevel, "Level", "Level")                                                     \
+    X(kKolExp, "Exp", "XP")                                                            \
+    X(kKolDoNastepnego, "Do następnego", "To next")                                    \
+    X(kKolWzrost, "Wzrost kroku (%)", "Step growth (%)")                               \
+    X(kKolGodziny, "Godziny na level", "Hours for the level")                          \
+    X(kKolRazem, "Godziny razem", "Hours in all")                                      \
+    X(kKolPrzypieta, "Przypięta", "Pinned")                                            \
+    X(kKolRoznica, "Różnica", "Difference")                                            \
+    X(kKopiujCsv, "Kopiuj jako CSV", "Copy as CSV")                                    \
+    X(kCsvZaDuzy,                                                                      \
+      "Tabela ma za dużo leveli, by skopiować ją jako CSV (najwyżej {levels}).",       \
+      "The table has too many levels to copy as CSV (at most {levels}).")              \
+    X(kStronaPadla,                                                                    \
+      "Liczenie przerwał brak pamięci; strona działa dalej",                           \
+      "The work stopped when memory ran out; the page goes on")
 
 // The plot's words, as PlotLabels takes them (see plot.h for the templates).
 #define XP_TEKSTY_WYKRESU(X)                                                           \
