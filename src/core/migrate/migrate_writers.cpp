@@ -32,8 +32,8 @@ struct Fnv {
     std::uint64_t h;
     void add(std::string_view s)
     {
-        for (const unsigned char c : s) {
-            h ^= c;
+        for (const char c : s) {
+            h ^= static_cast<unsigned char>(c);
             h *= 0x100000001b3ull;
         }
     }
