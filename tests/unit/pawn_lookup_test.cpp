@@ -358,7 +358,15 @@ std::int64_t brute_progress(const std::vector<std::int32_t>& rows, std::int64_t 
 
 // The helpers' plain definitions, in 64 bits: a level below 0 is level 0,
 // past the last level the last level; a table of no levels has its one
-// level start at 0.
+// level start at 0. The level of some points is the last row at or below
+// them, found by the library's search over the sorted rows (walking two
+// million rows for every pair of points takes too long).
+std::int64_t sorted_level(const std::vector<std::int32_t>& rows, std::int64_t points)
+{
+    const auto above = std::upper_bound(rows.begin(), rows.end(), std::max<std::int64_t>(points, 0));
+    return std::max<std::int64_t>(above - rows.begin() - 1, 0);
+}
+
 std::int64_t brute_row(const std::vector<std::int32_t>& rows, std::int64_t level)
 {
     if (rows.empty())
@@ -369,13 +377,13 @@ std::int64_t brute_row(const std::vector<std::int32_t>& rows, std::int64_t level
 
 std::int64_t brute_gained(const std::vector<std::int32_t>& rows, std::int64_t from, std::int64_t to)
 {
-    return std::max<std::int64_t>(brute_level(rows, to) - brute_level(rows, from), 0);
+    return std::max<std::int64_t>(sorted_level(rows, to) - sorted_level(rows, from), 0);
 }
 
 std::int64_t brute_into(const std::vector<std::int32_t>& rows, std::int64_t points)
 {
     points = std::max<std::int64_t>(points, 0);
-    return points - brute_row(rows, brute_level(rows, points));
+    return points - brute_row(rows, sorted_level(rows, points));
 }
 
 std::int64_t brute_span(const std::vector<std::int32_t>& rows, std::int64_t level)
