@@ -4,6 +4,7 @@
 #include "output.h"
 #include "migrate/migrate_writers.h"
 #include "writers/formats.h"
+#include "writers/name_clashes.h"
 
 namespace exptable {
 namespace {
@@ -23,7 +24,11 @@ Error check_name(std::string_view text, xptable::Format format)
     case xptable::NameStatus::Keyword: why = "is a word Pawn keeps for itself"; break;
     case xptable::NameStatus::TooLongForInclude:
         why = "is longer than " + std::to_string(xptable::kIncludeNameMax) +
-              " characters, too long for the include's guard (Pawn reads 31)";
+              " characters, too long for the include's functions (Pawn reads 31)";
+        break;
+    case xptable::NameStatus::Clashes:
+        why = "breaks a gamemode: " +
+              xptable::describe(*xptable::find_name_clash(text), xptable::Language::English);
         break;
     }
     return "--name " + shown(text) + " " + why + "; give a name such as LevelXP";

@@ -9,6 +9,7 @@
 #include "table/exp_table.h"
 #include "table/field_number.h"
 #include "writers/formats.h"
+#include "writers/name_clashes.h"
 #include "writers/target.h"
 #include "advice/advice.h"
 #include "formula/formula.h"
@@ -390,7 +391,12 @@ bool read_format(const val& fields, const std::string& typed_name, xptable::Form
     const xptable::NameStatus status = xptable::check_array_name(name, format);
     if (status != xptable::NameStatus::Ok) {
         Outcome o;
-        refusal = o.message(KEY(kZlaNazwa)).field("name").detail(name_detail(status)).param("name", name).done();
+        o.message(KEY(kZlaNazwa)).field("name").param("name", name);
+        if (status == xptable::NameStatus::Clashes)
+            o.said(*xptable::find_name_clash(name));
+        else
+            o.detail(name_detail(status));
+        refusal = o.done();
         return false;
     }
     return true;

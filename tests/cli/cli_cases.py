@@ -61,10 +61,14 @@ FAST_3_X10_INC_XP = re.compile(
     rb"^// Xp: experience per level, speed fast, levels 3, multiplier 10; "
     rb"made by exptable \d+\.\d+\.\d+\n"
     rb"// Made again with: exptable --speed fast --levels 3 --multiplier 10 --format inc --name Xp\n"
-    rb"#if defined _exptable_Xp\n\t#endinput\n#endif\n#define _exptable_Xp\n\n"
+    rb"#if defined _exptable_Xp\n\t#if !defined _exptable_Xp_fp\n\t\t#error Xp: .*\n"
+    rb"\t#elseif _exptable_Xp_fp != 0x7011c203\n\t\t#error Xp: these rows \(fingerprint 0x7011c203\) .*\n"
+    rb"\t#endif\n\t#endinput\n#endif\n#define _exptable_Xp\n#define _exptable_Xp_fp 0x7011c203\n\n"
     rb"#define Xp_LEVELS 3\n#define Xp_MAX_LEVEL 2\n\nstock const Xp\[4\] = \{\n0,10,40,1073741824\};\n"
     rb"\n// Xp_LevelFor: .*\nstock Xp_LevelFor\(Xp_points\)\n\{\n.*"
-    rb"\nstock Xp_XpToNext\(Xp_points\)\n\{\n.*\n\}\n\Z", re.S)
+    rb"\nstock Xp_XpToNext\(Xp_points\)\n\{\n.*"
+    rb"\nstock Xp_LevelsGained\(Xp_old_points, Xp_new_points\)\n\{\n.*"
+    rb"\nstock Xp_LevelSpan\(Xp_level\)\n\{\n.*\n\}\n\Z", re.S)
 # The picture of fast, 3 levels, multiplier 10: its rows ride along exactly.
 FAST_3_X10_SVG = re.compile(rb'^<\?xml .*<svg .*data-xp="0,0 1,10 2,40".*'
                             rb'data-level="3" data-xp="1073741824".*</svg>\n\Z', re.S)
@@ -320,9 +324,17 @@ CASES = [
           r"--name 'A{32}' is longer than 31 characters"),
     usage("name_keyword", run("fast", "3", "10", "--name", "sizeof"),
           r"--name 'sizeof' is a word Pawn keeps for itself"),
-    usage("name_too_long_for_include_guard",
-          run("fast", "3", "10", "--format", "inc", "--name", "A" * 22),
-          r"--name 'A{22}' is longer than 21 characters, too long for the include's guard"),
+    usage("name_too_long_for_include_functions",
+          run("fast", "3", "10", "--format", "inc", "--name", "A" * 19),
+          r"--name 'A{19}' is longer than 18 characters, too long for the include's functions"),
+    # Names Pawn takes that break a gamemode, each with its reason.
+    usage("name_float_native", run("fast", "3", "10", "--name", "float"),
+          r"--name 'float' breaks a gamemode: float is a native of the float include"),
+    usage("name_compiler_constant", run("fast", "3", "10", "--format", "inc", "--name", "__optimization"),
+          r"--name '__optimization' breaks a gamemode: the 3\.10\.11 compiler defines __optimization"),
+    usage("name_gamemode_local", run("fast", "3", "10", "--format", "inc", "--name", "string"),
+          r"--name 'string' breaks a gamemode: the stock gamemodes bare, grandlarc, lvdm use string "
+          r"for their own variables: warning 219"),
     usage("name_checked_before_writing",
           run("fast", "3", "10", "--name", "bad-name", "--output", "levels.pwn"),
           r"--name 'bad-name' ", before={"levels.pwn": OLD}, files={"levels.pwn": UNCHANGED}),

@@ -1,4 +1,5 @@
 #include "writers/formats.h"
+#include "writers/name_clashes.h"
 #include "writers/pawn_lookup.h"
 
 #include "case_name.h"
@@ -7,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,7 +39,9 @@ TEST_P(FormatTextTest, MatchesByteForByte)
     ASSERT_EQ(r.status, TableStatus::Built);
     // An include ends with the lookup functions for its array.
     const std::string lookup =
-        c.request.format == Format::Include ? pawn_lookup_functions(c.request.name) : "";
+        c.request.format == Format::Include
+            ? pawn_lookup_functions(c.request.name) + pawn_progress_functions(c.request.name)
+            : "";
     EXPECT_EQ(out, c.text + lookup);
     EXPECT_EQ(r.text_size, out.size()) << "the size worked out before writing must be exact";
 }
@@ -60,9 +66,17 @@ const FormatCase kFormatTexts[] = {
      "// Xp: experience per level, speed slow, levels 4, multiplier 7; made by exptable 1.2.3\n"
      "// Made again with: exptable --speed slow --levels 4 --multiplier 7 --format inc --name Xp\n"
      "#if defined _exptable_Xp\n"
+     "\t#if !defined _exptable_Xp_fp\n"
+     "\t\t#error Xp: the Xp included before is from an older exptable, without a fingerprint; "
+     "make both with this one, or give one of them another name\n"
+     "\t#elseif _exptable_Xp_fp != 0xaa6e46e8\n"
+     "\t\t#error Xp: these rows (fingerprint 0xaa6e46e8) are not those of the Xp included before; "
+     "give one of the two tables another name\n"
+     "\t#endif\n"
      "\t#endinput\n"
      "#endif\n"
      "#define _exptable_Xp\n"
+     "#define _exptable_Xp_fp 0xaa6e46e8\n"
      "\n"
      "#define Xp_LEVELS 4\n"
      "#define Xp_MAX_LEVEL 3\n"
@@ -73,9 +87,17 @@ const FormatCase kFormatTexts[] = {
      "// LevelXP: experience per level, speed fast, levels 20, multiplier 1\n"
      "// Made again with: exptable --speed fast --levels 20 --multiplier 1 --format inc\n"
      "#if defined _exptable_LevelXP\n"
+     "\t#if !defined _exptable_LevelXP_fp\n"
+     "\t\t#error LevelXP: the LevelXP included before is from an older exptable, without a fingerprint; "
+     "make both with this one, or give one of them another name\n"
+     "\t#elseif _exptable_LevelXP_fp != 0x48b648d9\n"
+     "\t\t#error LevelXP: these rows (fingerprint 0x48b648d9) are not those of the LevelXP included before; "
+     "give one of the two tables another name\n"
+     "\t#endif\n"
      "\t#endinput\n"
      "#endif\n"
      "#define _exptable_LevelXP\n"
+     "#define _exptable_LevelXP_fp 0x48b648d9\n"
      "\n"
      "#define LevelXP_LEVELS 20\n"
      "#define LevelXP_MAX_LEVEL 19\n"
@@ -86,7 +108,19 @@ const FormatCase kFormatTexts[] = {
     {"inc_zero_levels", {scaled_table(kNormal, 0, 5), Format::Include, "L0"},
      "// L0: experience per level, speed normal, levels 0, multiplier 5\n"
      "// Made again with: exptable --speed normal --levels 0 --multiplier 5 --format inc --name L0\n"
-     "#if defined _exptable_L0\n\t#endinput\n#endif\n#define _exptable_L0\n\n"
+     "#if defined _exptable_L0\n"
+     "\t#if !defined _exptable_L0_fp\n"
+     "\t\t#error L0: the L0 included before is from an older exptable, without a fingerprint; "
+     "make both with this one, or give one of them another name\n"
+     "\t#elseif _exptable_L0_fp != 0x7147e972\n"
+     "\t\t#error L0: these rows (fingerprint 0x7147e972) are not those of the L0 included before; "
+     "give one of the two tables another name\n"
+     "\t#endif\n"
+     "\t#endinput\n"
+     "#endif\n"
+     "#define _exptable_L0\n"
+     "#define _exptable_L0_fp 0x7147e972\n"
+     "\n"
      "#define L0_LEVELS 0\n#define L0_MAX_LEVEL (-1)\n\nstock const L0[1] = {\n1073741824};\n"},
     {"json_normal", {scaled_table(kNormal, 3, 100), Format::Json},
      "{\"speed\":\"normal\",\"levels\":3,\"multiplier\":100,\"curve\":\"quadratic\",\"limit\":1073741824,"
@@ -186,7 +220,7 @@ TEST(FormatBudget, EachFormFitsExactlyItsOwnSize)
     };
     for (const TableRequest& request : requests)
         for (Format f : kForms)
-            for (const char* name : {"LevelXP", "AMuchLongerArrayName"}) {
+            for (const char* name : {"LevelXP", "ALongerArrayName18"}) {
                 const TextRequest t{request, f, name};
                 const std::string what = std::string(format_name(f)) + " " + name + " levels " +
                                          std::to_string(request.levels);
@@ -255,6 +289,74 @@ TEST(FormatRefusals, BadNameBuildsNothing)
     EXPECT_EQ(out, "kept");
 }
 
+// ---- The include's fingerprint -------------------------------------------------
+
+// 32-bit FNV-1a, as published: offset basis 2166136261, prime 16777619.
+std::uint32_t fnv1a(std::string_view bytes)
+{
+    std::uint32_t hash = 2166136261u;
+    for (const unsigned char c : bytes)
+        hash = (hash ^ c) * 16777619u;
+    return hash;
+}
+
+std::string include_of(const TableRequest& table, std::string_view name = "Xp")
+{
+    std::string out;
+    EXPECT_EQ(build_text({table, Format::Include, name}, out).status, TableStatus::Built);
+    return out;
+}
+
+// The guard's value: "0x" and eight hex digits.
+std::string fingerprint_of(const std::string& include, std::string_view name = "Xp")
+{
+    const std::string define = "#define _exptable_" + std::string(name) + "_fp ";
+    const std::size_t at = include.find(define);
+    return at == std::string::npos ? "" : include.substr(at + define.size(), 10);
+}
+
+std::string hex(std::uint32_t v)
+{
+    char text[11];
+    std::snprintf(text, sizeof text, "0x%08x", static_cast<unsigned>(v));
+    return text;
+}
+
+TEST(IncludeFingerprint, IsTheHashOfTheEntriesWithoutLineBreaks)
+{
+    // 1000 levels: 50 lines of entries, with the closing one.
+    const std::string inc = include_of(scaled_table(kSlow, 1000, 3));
+    std::string entries;
+    for (std::int64_t i = 0; i < 1000; ++i)
+        entries += std::to_string(i * i * 5 * 3) + ",";  // slow is 5 a square
+    entries += "1073741824";
+    const std::string fp = hex(fnv1a(entries));
+    EXPECT_EQ(fingerprint_of(inc), fp);
+    // The same value where the second include compares and refuses.
+    EXPECT_NE(inc.find("\t#elseif _exptable_Xp_fp != " + fp + "\n\t\t#error Xp: these rows (fingerprint " +
+                       fp + ")"),
+              std::string::npos);
+    EXPECT_EQ(inc.find('?'), std::string::npos);
+}
+
+TEST(IncludeFingerprint, FollowsTheRowsOnly)
+{
+    const std::string fast = fingerprint_of(include_of(scaled_table(kFast, 30, 2)));
+    // The same rows brought in, under another name, give the same fingerprint.
+    auto rows = std::make_shared<std::vector<std::uint32_t>>();
+    for (std::uint32_t i = 0; i < 30; ++i)
+        rows->push_back(i * i * 2);
+    const TableRequest imported{.source = Imported{rows, "Old"}, .levels = 30};
+    EXPECT_EQ(fingerprint_of(include_of(imported, "Other"), "Other"), fast);
+    EXPECT_EQ(fingerprint_of(include_of(scaled_table(kFast, 30, 2), "Yp"), "Yp"), fast);
+    // One row changed, one level more or less, another multiplier: another one.
+    (*rows)[17] += 1;
+    EXPECT_NE(fingerprint_of(include_of(imported)), fast);
+    EXPECT_NE(fingerprint_of(include_of(scaled_table(kFast, 31, 2))), fast);
+    EXPECT_NE(fingerprint_of(include_of(scaled_table(kFast, 29, 2))), fast);
+    EXPECT_NE(fingerprint_of(include_of(scaled_table(kFast, 30, 3))), fast);
+}
+
 // ---- Names and format names ---------------------------------------------------
 
 struct NameCase {
@@ -293,15 +395,53 @@ const NameCase kNames[] = {
     {"double_underscore", "__", NameStatus::Ok},
     {"predefined_constant", "cellmax", NameStatus::Keyword},
     {"predefined_true", "true", NameStatus::Keyword},
-    // "_exptable_NAME" must fit 31 characters, or the guard fails to guard.
-    {"include_longest", "A23456789012345678901", NameStatus::Ok, Format::Include},
-    {"include_one_too_long", "A234567890123456789012", NameStatus::TooLongForInclude,
+    // "NAME_LevelsGained" must fit 31 characters, or Pawn cuts the function's name.
+    {"include_longest", "A23456789012345678", NameStatus::Ok, Format::Include},
+    {"include_one_too_long", "A234567890123456789", NameStatus::TooLongForInclude,
      Format::Include},
     {"include_rules_still_apply", "2xp", NameStatus::BadCharacter, Format::Include},
     {"too_long_for_include_fine_for_json", "A234567890123456789012", NameStatus::Ok,
      Format::Json},
+    // Pawn takes these, a gamemode breaks on them (writers/name_clashes.cpp).
+    {"float_native", "float", NameStatus::Clashes},
+    {"float_native_case_matters", "Float", NameStatus::Ok},
+    {"compiler_constant", "__optimization", NameStatus::Clashes},
+    {"compiler_constant_british", "__optimisation", NameStatus::Clashes, Format::Include},
+    {"gamemode_local", "string", NameStatus::Clashes, Format::Include},
+    {"gamemode_local_in_plain_array", "playerid", NameStatus::Clashes},
+    {"gamemode_local_case_matters", "String", NameStatus::Ok},
 };
 INSTANTIATE_TEST_SUITE_P(Names, ArrayNameTest, ::testing::ValuesIn(kNames), CaseName());
+
+// Every name of the list is refused in both Pawn forms, and its reason names
+// it and where it comes from, in both languages.
+TEST(NameClashes, EveryOneRefusedWithItsReason)
+{
+    ASSERT_GE(name_clashes().size(), 4u);
+    for (const NameClash& clash : name_clashes()) {
+        const std::string name(clash.name);
+        EXPECT_EQ(check_array_name(name, Format::Pawn), NameStatus::Clashes) << name;
+        EXPECT_EQ(check_array_name(name, Format::Include), NameStatus::Clashes) << name;
+        EXPECT_EQ(find_name_clash(name), &clash) << name;
+        EXPECT_EQ(clash.kind == NameClash::GamemodeLocal, !clash.where.empty()) << name;
+        for (const Language language : {Language::Polish, Language::English}) {
+            const std::string why = describe(clash, language);
+            EXPECT_NE(why.find(name), std::string::npos) << why;
+            EXPECT_NE(why.find(clash.kind == NameClash::FloatNative        ? "float"
+                               : clash.kind == NameClash::CompilerConstant ? "3.10.11"
+                                                                           : clash.where),
+                      std::string::npos)
+                << why;
+            EXPECT_EQ(why.find('{'), std::string::npos) << why;
+        }
+    }
+    std::string out = "kept";
+    EXPECT_EQ(build_text({scaled_table(kFast, 3, 10), Format::Include, "string"}, out).status,
+              TableStatus::BadRequest);
+    EXPECT_EQ(out, "kept");
+    EXPECT_EQ(find_name_clash("strin"), nullptr);
+    EXPECT_EQ(find_name_clash("stringx"), nullptr);
+}
 
 TEST(FormatNames, RoundTripAndExtensions)
 {

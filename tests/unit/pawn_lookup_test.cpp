@@ -88,6 +88,44 @@ constexpr char kXpFunctions[] =
     "\treturn Xp_points * Xp_whole + Xp_quot;\n"
     "}\n";
 
+constexpr char kXpProgressFunctions[] =
+    "\n"
+    "// Xp_LevelsGained: how many levels a gain from old_points to new_points crosses; 0 when the points fall.\n"
+    "stock Xp_LevelsGained(Xp_old_points, Xp_new_points)\n"
+    "{\n"
+    "\tif (Xp_new_points <= Xp_old_points)\n"
+    "\t\treturn 0;\n"
+    "\treturn Xp_LevelFor(Xp_new_points) - Xp_LevelFor(Xp_old_points);\n"
+    "}\n"
+    "\n"
+    "// Xp_XpForLevel: the points a level starts at; below 0 is level 0, past the last level the last level.\n"
+    "stock Xp_XpForLevel(Xp_level)\n"
+    "{\n"
+    "\tif (Xp_level > sizeof(Xp) - 2)\n"
+    "\t\tXp_level = sizeof(Xp) - 2;\n"
+    "\tif (Xp_level <= 0)\n"
+    "\t\treturn 0;\n"
+    "\treturn Xp[Xp_level];\n"
+    "}\n"
+    "\n"
+    "// Xp_XpIntoLevel: the points above the start of the level reached (below 0 counts as 0).\n"
+    "stock Xp_XpIntoLevel(Xp_points)\n"
+    "{\n"
+    "\tif (Xp_points < 0)\n"
+    "\t\tXp_points = 0;\n"
+    "\treturn Xp_points - Xp_XpForLevel(Xp_LevelFor(Xp_points));\n"
+    "}\n"
+    "\n"
+    "// Xp_LevelSpan: the points from the start of a level to the next (below 0 is level 0); 0 at the last level and past it.\n"
+    "stock Xp_LevelSpan(Xp_level)\n"
+    "{\n"
+    "\tif (Xp_level < 0)\n"
+    "\t\tXp_level = 0;\n"
+    "\tif (Xp_level > sizeof(Xp) - 3)\n"
+    "\t\treturn 0;\n"
+    "\treturn Xp[Xp_level + 1] - Xp[Xp_level];\n"
+    "}\n";
+
 bool is_ident(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
 // kXpFunctions with the array's name replaced wherever an identifier starts
@@ -109,6 +147,11 @@ std::string renamed(const std::string& name)
 
 TEST(PawnLookupText, WholeTextForXp) { EXPECT_EQ(pawn_lookup_functions("Xp"), kXpFunctions); }
 
+TEST(PawnLookupText, WholeProgressTextForXp)
+{
+    EXPECT_EQ(pawn_progress_functions("Xp"), kXpProgressFunctions);
+}
+
 TEST(PawnLookupText, NameAtEveryPlace)
 {
     for (const std::string name : {"A", "_x", "Xp_2", "level", "PlayerExperienceTabl1"})
@@ -120,11 +163,11 @@ TEST(PawnLookupText, NameAtEveryPlace)
 // Pawn's 31 characters with the longest name an include allows.
 TEST(PawnLookupText, EveryIdentifierIsAKeywordOrCarriesTheName)
 {
-    const std::string name = "PlayerExperienceTabl1";
-    ASSERT_EQ(name.size(), 21u);
+    const std::string name = "PlayerExperienceT1";
+    ASSERT_EQ(name.size() + kLongestLookupSuffix.size(), 31u);
     const std::set<std::string> keywords = {"stock", "if", "new", "while", "else", "return", "sizeof",
                                             "for", "cellmax"};
-    const std::string text = pawn_lookup_functions(name);
+    const std::string text = pawn_lookup_functions(name) + pawn_progress_functions(name);
     std::set<std::string> seen;
     for (std::size_t i = 0; i < text.size();) {
         if (text.compare(i, 2, "//") == 0) {
@@ -146,7 +189,9 @@ TEST(PawnLookupText, EveryIdentifierIsAKeywordOrCarriesTheName)
         i = end;
     }
     for (const std::string& must : {name, name + "_LevelFor", name + "_XpToNext", name + "_Progress",
-                                    name + "_points", name + "_scale"})
+                                    name + "_points", name + "_scale", name + "_LevelsGained",
+                                    name + "_XpForLevel", name + "_XpIntoLevel", name + "_LevelSpan",
+                                    name + "_old_points", name + "_new_points", name + "_level"})
         EXPECT_EQ(seen.count(must), 1u) << must;
 }
 
@@ -238,6 +283,39 @@ struct PawnSearch {
         return points * whole + quot;
     }
 
+    // The helpers for texts on screen, line by line too.
+    std::int32_t levels_gained(std::int32_t old_points, std::int32_t new_points)
+    {
+        if (new_points <= old_points)
+            return 0;
+        return level_for(new_points) - level_for(old_points);
+    }
+
+    std::int32_t xp_for_level(std::int32_t level)
+    {
+        if (level > sizeof_array() - 2)
+            level = sizeof_array() - 2;
+        if (level <= 0)
+            return 0;
+        return read(level);
+    }
+
+    std::int32_t xp_into_level(std::int32_t points)
+    {
+        if (points < 0)
+            points = 0;
+        return points - xp_for_level(level_for(points));
+    }
+
+    std::int32_t level_span(std::int32_t level)
+    {
+        if (level < 0)
+            level = 0;
+        if (level > sizeof_array() - 3)
+            return 0;
+        return read(level + 1) - read(level);
+    }
+
     int fast_paths = 0;
     int bit_paths = 0;
 };
@@ -276,6 +354,44 @@ std::int64_t brute_progress(const std::vector<std::int32_t>& rows, std::int64_t 
     points = std::max<std::int64_t>(points, 0);
     const auto row = [&](std::int64_t i) { return std::int64_t{rows[static_cast<std::size_t>(i)]}; };
     return (points - row(level)) * scale / (row(level + 1) - row(level));
+}
+
+// The helpers' plain definitions, in 64 bits: a level below 0 is level 0,
+// past the last level the last level; a table of no levels has its one
+// level start at 0. The level of some points is the last row at or below
+// them, found by the library's search over the sorted rows (walking two
+// million rows for every pair of points takes too long).
+std::int64_t sorted_level(const std::vector<std::int32_t>& rows, std::int64_t points)
+{
+    const auto above = std::upper_bound(rows.begin(), rows.end(), std::max<std::int64_t>(points, 0));
+    return std::max<std::int64_t>(above - rows.begin() - 1, 0);
+}
+
+std::int64_t brute_row(const std::vector<std::int32_t>& rows, std::int64_t level)
+{
+    if (rows.empty())
+        return 0;
+    level = std::clamp<std::int64_t>(level, 0, static_cast<std::int64_t>(rows.size()) - 1);
+    return rows[static_cast<std::size_t>(level)];
+}
+
+std::int64_t brute_gained(const std::vector<std::int32_t>& rows, std::int64_t from, std::int64_t to)
+{
+    return std::max<std::int64_t>(sorted_level(rows, to) - sorted_level(rows, from), 0);
+}
+
+std::int64_t brute_into(const std::vector<std::int32_t>& rows, std::int64_t points)
+{
+    points = std::max<std::int64_t>(points, 0);
+    return points - brute_row(rows, sorted_level(rows, points));
+}
+
+std::int64_t brute_span(const std::vector<std::int32_t>& rows, std::int64_t level)
+{
+    level = std::max<std::int64_t>(level, 0);
+    if (level + 1 >= static_cast<std::int64_t>(rows.size()))
+        return 0;
+    return brute_row(rows, level + 1) - brute_row(rows, level);
 }
 
 int ceil_log2(std::size_t n)
@@ -357,6 +473,49 @@ TEST_P(PawnLookupSearch, ProgressMatchesThePlainDefinition)
     }
 }
 
+// Every level that matters (each row's, the last ones, past them, the ends
+// of the cell) and gains between every pair of a spread of the edge points.
+TEST_P(PawnLookupSearch, HelpersMatchThePlainDefinitions)
+{
+    const std::vector<std::int32_t>& rows = GetParam().rows;
+    std::vector<std::int32_t> cells = rows;
+    cells.push_back(kLimit);
+    const auto n = static_cast<std::int32_t>(rows.size());
+    std::vector<std::int32_t> levels = {kCellMin, kCellMin + 1, -2, -1, 0, 1, 2, n - 3, n - 2, n - 1,
+                                        n, n + 1, kCellMax - 2, kCellMax - 1, kCellMax};
+    for (std::int32_t level = 0; level < n; level += std::max<std::int32_t>(n / 300, 1))
+        levels.push_back(level);
+    for (const std::int32_t level : levels) {
+        PawnSearch search{cells};
+        const std::int32_t row = search.xp_for_level(level);
+        EXPECT_EQ(row, brute_row(rows, level)) << "level " << level;
+        EXPECT_LT(search.highest_index, std::max<std::int32_t>(n, 1)) << "level " << level;
+        const std::int32_t span = search.level_span(level);
+        EXPECT_EQ(span, brute_span(rows, level)) << "level " << level;
+        EXPECT_LT(search.highest_index, std::max<std::int32_t>(n, 1)) << "level " << level;
+    }
+    const std::vector<std::int32_t> points = probes(rows);
+    for (const std::int32_t p : points) {
+        PawnSearch search{cells};
+        const std::int32_t into = search.xp_into_level(p);
+        EXPECT_EQ(into, brute_into(rows, p)) << "points " << p;
+        EXPECT_GE(into, 0) << "points " << p;
+        // "350 / 1200 XP": never more into a level than it spans, but at the last one.
+        const std::int32_t span = search.level_span(search.level_for(p));
+        if (span != 0) {
+            EXPECT_LT(into, span) << "points " << p;
+        }
+    }
+    const std::size_t stride = std::max<std::size_t>(points.size() / 60, 1);
+    for (std::size_t i = 0; i < points.size(); i += stride) {
+        for (std::size_t j = 0; j < points.size(); j += stride) {
+            PawnSearch search{cells};
+            EXPECT_EQ(search.levels_gained(points[i], points[j]), brute_gained(rows, points[i], points[j]))
+                << points[i] << " to " << points[j];
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Tables, PawnLookupSearch,
     ::testing::Values(
@@ -410,6 +569,57 @@ TEST(PawnLookupProgress, WorkedValuesTakeEachWay)
         EXPECT_EQ(got, brute_progress(c.rows, c.points, c.scale)) << which;
         const Way way = search.fast_paths ? Direct : search.bit_paths ? BitByBit : LastLevel;
         EXPECT_EQ(way, c.way) << which;
+    }
+}
+
+// The helpers worked by hand on a small table and on none.
+TEST(PawnLookupHelpers, WorkedValues)
+{
+    enum Helper { Gained, ForLevel, Into, Span };
+    struct Case {
+        std::vector<std::int32_t> rows;
+        Helper helper;
+        std::int32_t a, b, expected;
+    };
+    const std::vector<std::int32_t> three = {0, 100, 300};
+    const Case cases[] = {
+        {three, Gained, 50, 300, 2},
+        {three, Gained, 99, 100, 1},
+        {three, Gained, 300, 50, 0},          // points fell
+        {three, Gained, -500, 150, 1},        // below 0 counts as 0
+        {three, Gained, kCellMin, kCellMax, 2},
+        {three, Gained, 150, 299, 0},
+        {three, ForLevel, -1, 0, 0},
+        {three, ForLevel, 1, 0, 100},
+        {three, ForLevel, 2, 0, 300},
+        {three, ForLevel, 3, 0, 300},         // past the top: the top row
+        {three, ForLevel, kCellMax, 0, 300},
+        {three, Into, 350, 0, 50},            // past the top row, still counted
+        {three, Into, 150, 0, 50},
+        {three, Into, -7, 0, 0},
+        {three, Into, kCellMax, 0, kCellMax - 300},
+        {three, Span, 0, 0, 100},
+        {three, Span, 1, 0, 200},
+        {three, Span, 2, 0, 0},               // the top level
+        {three, Span, -3, 0, 100},
+        {three, Span, kCellMax, 0, 0},
+        {{}, ForLevel, 5, 0, 0},
+        {{}, Into, 7, 0, 7},
+        {{}, Span, 0, 0, 0},
+        {{}, Gained, 0, kCellMax, 0},
+        {{0, kLimit}, Span, 0, 0, kLimit},    // the widest level
+        {{0, kLimit}, Into, kCellMax, 0, kCellMax - kLimit},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::int32_t> cells = c.rows;
+        cells.push_back(kLimit);
+        PawnSearch search{cells};
+        const std::int32_t got = c.helper == Gained     ? search.levels_gained(c.a, c.b)
+                                 : c.helper == ForLevel ? search.xp_for_level(c.a)
+                                 : c.helper == Into     ? search.xp_into_level(c.a)
+                                                        : search.level_span(c.a);
+        EXPECT_EQ(got, c.expected) << "helper " << c.helper << " of " << c.a << ", " << c.b
+                                   << " over " << c.rows.size() << " rows";
     }
 }
 

@@ -447,8 +447,13 @@ describe('errors a person can read', () => {
       en: 'Even multiplier 1 breaks the limit with 40000 levels; at most 32768 levels pass.',
     },
     {
-      what: 'a name too long for an include', fields: { speed: 'fast', levels: '10', multiplier: '1', format: 'inc', name: 'a'.repeat(22) },
-      message: MSG.badName, field: 'name', en: `At most 21 characters for inc: the guard _exptable_${'a'.repeat(22)} must fit in 31.`,
+      what: 'a name too long for an include', fields: { speed: 'fast', levels: '10', multiplier: '1', format: 'inc', name: 'a'.repeat(19) },
+      message: MSG.badName, field: 'name', en: `At most 18 characters for inc: the function ${'a'.repeat(19)}_LevelsGained must fit in 31.`,
+    },
+    {
+      what: 'a name a gamemode breaks on', fields: { speed: 'fast', levels: '10', multiplier: '1', format: 'inc', name: 'string' },
+      message: MSG.badName, field: 'name',
+      en: 'The stock gamemodes bare, grandlarc, lvdm use string for their own variables: warning 219 ("shadows a variable"), an error under -E.',
     },
   ];
 

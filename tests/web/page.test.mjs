@@ -138,8 +138,8 @@ describe('formats, names, Download and plot', () => {
       assert.equal((await downloaded(page)).name, 'levelxp.pwn', name);
     }
     assert.equal(reference(['--speed', 'slow', '--levels', '9', '--multiplier', '9', '--name', 'new']).status, 2);
-    // Fine for an array, too long for an include's guard.
-    const long = 'a'.repeat(22);
+    // Fine for an array, too long for an include's functions.
+    const long = 'a'.repeat(19);
     assert.equal(await generate(page, { speed: 'slow', levels: '9', multiplier: '9', format: 'inc', name: long }), MSG.badName);
     // The new format applied at once to the table kept, which stays.
     assert.equal(await output(page), referenceTable('fast', '4', '3', ['--format', 'inc']).toString('latin1'));

@@ -176,9 +176,25 @@
     X(kSzczegolNazwaSlowo, "To słowo Pawn zostawia dla siebie.",                       \
       "Pawn keeps this word for itself.")                                              \
     X(kSzczegolNazwaInc,                                                               \
-      "Dla formatu inc najwyżej 21 znaków: strażnik _exptable_{name} musi się "        \
+      "Dla formatu inc najwyżej 18 znaków: funkcja {name}_LevelsGained musi się "      \
       "zmieścić w 31 znakach.",                                                        \
-      "At most 21 characters for inc: the guard _exptable_{name} must fit in 31.")     \
+      "At most 18 characters for inc: the function {name}_LevelsGained must fit in "   \
+      "31.")                                                                           \
+    X(kNazwaKolizjaFloat,                                                              \
+      "{name} to funkcja (native) z float.inc, który dołącza a_samp i open.mp: "       \
+      "tablica o tej nazwie się nie skompiluje",                                       \
+      "{name} is a native of the float include, which a_samp and open.mp include: an " \
+      "array so named does not compile")                                               \
+    X(kNazwaKolizjaKompilator,                                                         \
+      "kompilator 3.10.11 sam definiuje {name} (poziom optymalizacji, przy -O): "      \
+      "tablica o tej nazwie się nie skompiluje",                                       \
+      "the 3.10.11 compiler defines {name} itself (the optimisation level, with -O): " \
+      "an array so named does not compile")                                            \
+    X(kNazwaKolizjaLokalna,                                                            \
+      "standardowe gamemode'y {where} używają nazwy {name} dla swoich zmiennych: "   \
+      "ostrzeżenie 219 (\"shadows a variable\"), a z -E błąd",                       \
+      "the stock gamemodes {where} use {name} for their own variables: warning 219 "   \
+      "(\"shadows a variable\"), an error under -E")                                   \
     X(kSrednik, "Średnik na końcu tablicy (};)", "Semicolon after the array (};)")     \
     X(kSrednikOpis, "Dla skryptów z #pragma semicolon 1 (tylko format pawn)",          \
       "For scripts with #pragma semicolon 1 (pawn format only)")                       \

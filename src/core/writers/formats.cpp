@@ -3,6 +3,7 @@
 
 #include "table/field_number.h"
 #include "table/hours.h"
+#include "writers/name_clashes.h"
 #include "writers/pawn_lookup.h"
 #include "writers/plot.h"
 #include "writers/text_rows.h"
@@ -120,6 +121,45 @@ std::string pawn_head(const TextRequest& r, std::uint64_t levels)
     return "new " + std::string(r.name) + "[" + number(levels + 1) + "] = {";
 }
 
+// Where the include's head gets the rows' fingerprint once they are
+// written: no name, number or keyword holds a '?'.
+constexpr std::string_view kFingerprintMark = "????????";
+// The fingerprint's macro is the guard and this.
+constexpr std::string_view kFingerprintSuffix = "_fp";
+static_assert(kIncludeGuardPrefix.size() + kIncludeNameMax + kFingerprintSuffix.size() <= kNameMax);
+
+// 32-bit FNV-1a of the entries as written, line feeds left out: "0,35,...,
+// 1073741824", the same bytes on every build.
+std::uint32_t entries_fingerprint(std::string_view entries) noexcept
+{
+    std::uint32_t hash = 2166136261u;
+    for (const char c : entries) {
+        if (c == '\n')
+            continue;
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 16777619u;
+    }
+    return hash;
+}
+
+// Puts the fingerprint of the entries in place of every mark in the head's
+// guard, the head's last "#if defined" (its first line may quote a formula).
+void put_fingerprint(std::string& text, std::size_t head_size, std::size_t entries_end)
+{
+    const std::uint32_t hash = entries_fingerprint(
+        std::string_view(text).substr(head_size, entries_end - head_size));
+    char hex[8];
+    for (int i = 0; i < 8; ++i)
+        hex[i] = "0123456789abcdef"[(hash >> (28 - 4 * i)) & 15];
+    for (std::size_t at = text.rfind("\n#if defined ", head_size); at < head_size;) {
+        at = text.find(kFingerprintMark, at);
+        if (at >= head_size)
+            break;
+        std::memcpy(text.data() + at, hex, sizeof hex);
+        at += sizeof hex;
+    }
+}
+
 std::string include_head(const TextRequest& r, std::uint64_t levels)
 {
     const std::string name(r.name);
@@ -146,15 +186,30 @@ std::string include_head(const TextRequest& r, std::uint64_t levels)
     // Pawn pastes a macro's text as it is (x-NAME_MAX_LEVEL).
     const std::string max_level =
         levels == 0 ? std::string("(-1)") : number(levels - 1);
-    head += "\n#if defined " + std::string(kIncludeGuardPrefix) + name +
-            "\n\t#endinput\n#endif\n#define " + std::string(kIncludeGuardPrefix) + name +
-            "\n\n#define " + name + "_LEVELS " + number(levels) + "\n#define " + name +
-            "_MAX_LEVEL " + max_level + "\n\n";
+    // Beside the guard, the rows' fingerprint: the same table included twice
+    // is read once; another table under the same name stops the compile, as
+    // does one from before the fingerprint, which cannot be compared.
+    const std::string guard = std::string(kIncludeGuardPrefix) + name;
+    const std::string fingerprint_macro = guard + std::string(kFingerprintSuffix);
+    const std::string fingerprint = "0x" + std::string(kFingerprintMark);
+    head += "\n#if defined " + guard + "\n\t#if !defined " + fingerprint_macro +
+            "\n\t\t#error " + name + ": the " + name +
+            " included before is from an older exptable, without a fingerprint; make both with "
+            "this one, or give one of them another name\n\t#elseif " + fingerprint_macro +
+            " != " + fingerprint + "\n\t\t#error " + name +
+            ": these rows (fingerprint " + fingerprint + ") are not those of the " + name +
+            " included before; give one of the two tables another name\n\t#endif\n"
+            "\t#endinput\n#endif\n#define " + guard + "\n#define " + fingerprint_macro + " " +
+            fingerprint + "\n\n#define " + name + "_LEVELS " + number(levels) +
+            "\n#define " + name + "_MAX_LEVEL " + max_level + "\n\n";
     return head + std::string(kIncludeArrayDeclaration) + name + "[" + number(levels + 1) + "] = {";
 }
 
 // The array's end, then the functions that look a level up in it.
-std::string include_tail(const TextRequest& r) { return "};\n" + pawn_lookup_functions(r.name); }
+std::string include_tail(const TextRequest& r)
+{
+    return "};\n" + pawn_lookup_functions(r.name) + pawn_progress_functions(r.name);
+}
 // The window writes no semicolon; scripts with `#pragma semicolon 1` ask for one.
 std::string pawn_tail(const TextRequest& r) { return r.table.semicolon ? "};" : "}"; }
 std::string json_tail(const TextRequest&) { return "]}\n"; }
@@ -399,6 +454,8 @@ NameStatus check_array_name(std::string_view name, Format format) noexcept
     if (std::find(std::begin(kPawnReserved), std::end(kPawnReserved), name) !=
         std::end(kPawnReserved))
         return NameStatus::Keyword;
+    if (find_name_clash(name))
+        return NameStatus::Clashes;
     if (format == Format::Include && name.size() > kIncludeNameMax)
         return NameStatus::TooLongForInclude;
     return NameStatus::Ok;
@@ -575,9 +632,12 @@ TableResult build_text(const TextRequest& request, std::string& out, std::uint64
         result.rows_checked = 0;
         return result;
     }
-    char* p = text.data() + (size - writer.rows_size(rows) - tail.size());
+    const std::size_t head_size = static_cast<std::size_t>(size - writer.rows_size(rows) - tail.size());
+    char* p = text.data() + head_size;
     p = writer.write_rows(p, text.data() + text.size(), rows);
     put(p, tail.data(), tail.size());
+    if (request.format == Format::Include)
+        put_fingerprint(text, head_size, static_cast<std::size_t>(p - text.data()));
 
     out.swap(text);
     return result;

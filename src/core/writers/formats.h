@@ -6,6 +6,7 @@
 #pragma once
 
 #include "table/exp_table.h"
+#include "writers/pawn_lookup.h"
 
 #include <cstdint>
 #include <optional>
@@ -23,9 +24,11 @@ inline constexpr std::size_t kNameMax = 31;
 // guard starts so: "_NAME_included" was float.inc's own for the name Float
 // (and core's, string's, time's...), and the whole include was skipped.
 inline constexpr std::string_view kIncludeGuardPrefix = "_exptable_";
-// Longest name in an include file: its guard, and NAME_MAX_LEVEL, must fit
-// the symbol length too, or `#if defined` tests a cut name and the guard fails.
-inline constexpr std::size_t kIncludeNameMax = kNameMax - kIncludeGuardPrefix.size();
+// Longest name in an include file: its guard, NAME_MAX_LEVEL and its
+// functions' names must fit the symbol length too, or `#if defined` tests a
+// cut name and the guard fails, and two functions cut alike clash.
+inline constexpr std::size_t kIncludeNameMax = kNameMax - kLongestLookupSuffix.size();
+static_assert(kIncludeNameMax + kIncludeGuardPrefix.size() <= kNameMax);
 static_assert(kIncludeNameMax + sizeof "_MAX_LEVEL" - 1 <= kNameMax);
 
 // "pawn", "inc", "json", "csv" and back.
@@ -47,11 +50,12 @@ enum class NameStatus {
     TooLong,       // more than kNameMax characters
     BadCharacter,  // not a letter or '_' first, then letters, digits and '_'
     Keyword,       // a Pawn keyword or a constant the compiler predefines
-    TooLongForInclude,  // fine for an array, too long for an include's guard
+    TooLongForInclude,  // fine for an array, too long for an include's functions
+    Clashes,            // Pawn takes it, a gamemode breaks: see find_name_clash
 };
 
 // Whether `name` may name the array in `format`: a Pawn identifier that is
-// no reserved word.
+// no reserved word and no name of writers/name_clashes.h.
 NameStatus check_array_name(std::string_view name, Format format = Format::Pawn) noexcept;
 
 struct TextRequest {

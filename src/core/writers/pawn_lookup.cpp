@@ -81,7 +81,68 @@ constexpr std::string_view kTemplate =
     "\treturn $_points * $_whole + $_quot;\n"
     "}\n";
 
+// The helpers for texts on screen ("350 / 1200 XP", "+2 levels"), over the
+// same array and LevelFor. Rows lie in 0..2^30 and row 0 is 0 (so a table
+// of no levels starts its only level at 0 too), so every
+// difference of rows or of points and a row fits a cell; a level is only
+// compared with sizeof, never added to, before it is bounded.
+constexpr std::string_view kProgressTemplate =
+    "\n"
+    "// $_LevelsGained: how many levels a gain from old_points to new_points crosses; 0 when the points fall.\n"
+    "stock $_LevelsGained($_old_points, $_new_points)\n"
+    "{\n"
+    "\tif ($_new_points <= $_old_points)\n"
+    "\t\treturn 0;\n"
+    "\treturn $_LevelFor($_new_points) - $_LevelFor($_old_points);\n"
+    "}\n"
+    "\n"
+    "// $_XpForLevel: the points a level starts at; below 0 is level 0, past the last level the last level.\n"
+    "stock $_XpForLevel($_level)\n"
+    "{\n"
+    "\tif ($_level > sizeof($) - 2)\n"
+    "\t\t$_level = sizeof($) - 2;\n"
+    "\tif ($_level <= 0)\n"
+    "\t\treturn 0;\n"
+    "\treturn $[$_level];\n"
+    "}\n"
+    "\n"
+    "// $_XpIntoLevel: the points above the start of the level reached (below 0 counts as 0).\n"
+    "stock $_XpIntoLevel($_points)\n"
+    "{\n"
+    "\tif ($_points < 0)\n"
+    "\t\t$_points = 0;\n"
+    "\treturn $_points - $_XpForLevel($_LevelFor($_points));\n"
+    "}\n"
+    "\n"
+    "// $_LevelSpan: the points from the start of a level to the next (below 0 is level 0); 0 at the last level and past it.\n"
+    "stock $_LevelSpan($_level)\n"
+    "{\n"
+    "\tif ($_level < 0)\n"
+    "\t\t$_level = 0;\n"
+    "\tif ($_level > sizeof($) - 3)\n"
+    "\t\treturn 0;\n"
+    "\treturn $[$_level + 1] - $[$_level];\n"
+    "}\n";
+
+std::string with_name(std::string_view text, std::string_view name)
+{
+    std::string out;
+    out.reserve(text.size() + 40 * name.size());
+    for (const char c : text) {
+        if (c == '$')
+            out += name;
+        else
+            out += c;
+    }
+    return out;
+}
+
 }  // namespace
+
+std::string pawn_progress_functions(std::string_view name)
+{
+    return with_name(kProgressTemplate, name);
+}
 
 std::string pawn_lookup_functions(std::string_view name)
 {

@@ -19,4 +19,13 @@ inline constexpr std::string_view kIncludeArrayDeclaration = "stock const ";
 // `name` must pass check_array_name for an include.
 std::string pawn_lookup_functions(std::string_view name);
 
+// The Pawn text of the helpers for texts on screen, after the lookups:
+// NAME_LevelsGained(old_points, new_points), NAME_XpForLevel(level),
+// NAME_XpIntoLevel(points) and NAME_LevelSpan(level), all `stock`.
+std::string pawn_progress_functions(std::string_view name);
+
+// The longest ending the include puts after the array's name: with it the
+// name must still fit Pawn's 31 characters, or the function is cut short.
+inline constexpr std::string_view kLongestLookupSuffix = "_LevelsGained";
+
 }  // namespace xptable
