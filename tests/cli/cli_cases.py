@@ -1125,18 +1125,19 @@ WORK_CASES = [
             ["--levels", "10", "--curve", "formula", "--formula", "level + 0*sum(k,1,39000000,k)",
              "--target", "1000000"], FORMULA_BUDGET),
     hostile("work_target_search_runs_out",
-            ["--levels", "100", "--curve", "formula", "--formula", "level + 0*sum(k,1,1000000,k)",
+            ["--levels", "100", "--curve", "formula", "--formula", "level + 0*sum(k,1,3000000,k)",
              "--target", "1000000"], FORMULA_BUDGET),
     # The table is over the limit; finding the most that passes runs out.
     hostile("work_limit_advice_runs_out",
-            with_formula("level + 0*sum(k,1,1000000,k)", "100", "100000000"),
+            with_formula("level + 0*sum(k,1,3000000,k)", "100", "100000000"),
             r"at level 11 \(value 1100000000\); " + BUDGET_WORDS +
             r" ran out before the most levels and multiplier that pass were found; lower --levels"
             r" or --multiplier$"),
+    # Sixteen million rows between chosen ends: quick, and advice that holds.
     hostile("work_between_ends_rows",
-            ends(16000000, 1, 1073741824, "--curve", "linear"),
-            r"^exptable: the table needs too much work for " + BUDGET_WORDS +
-            r": it ran out at level \d+; lower --levels$"),
+            ends(16000000, 1, 1000000000, "--curve", "linear"),
+            r"^exptable: the table for 16000000 levels would take more than the 33554432 bytes "
+            r"\(32 MiB\) this program builds; lower --levels to at most 3036597$"),
     hostile("work_long_earn_division",
             run("fast", "1000000", "1", "--curve", "linear", "--earn", "level^(1/3) + 3^1000/7^400",
                 "--format", "csv"),
@@ -1157,7 +1158,7 @@ WORK_CASES = [
     hostile("work_between_ends_too_large",
             ends(3000000, 1, 1000000000, "--curve", "linear", "--format", "csv"),
             r"would take more than the 33554432 bytes \(32 MiB\) as CSV this program builds; "
-            r"lower --levels to at most 1733277$"),
+            r"lower --levels to at most 1733276$"),
     fails("work_first_level_over_the_limit", with_formula("10^4900*level"),
           r"at level 1 \(value more than 68719476736\); even with --multiplier 1 level 1 is over "
           r"the limit, so no number of levels helps; make the formula itself smaller$"),

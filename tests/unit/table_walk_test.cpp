@@ -247,9 +247,13 @@ bool budget_refusal_of(const TableResult& r)
 
 TEST(CommandBudget, EveryWalkSpendsFromTheSameBudget)
 {
-    // The sum is worked out afresh by every walk: each costs about 300,000.
+    // The sum is worked out afresh by every walk; a budget for three and a half walks.
     const TableRequest own = with_formula(10, 1, "level + 0*sum(k, 1, 100000, k)");
-    const TableRequest shared = with_budget(own, 1000000);
+    const TableRequest probe = with_budget(own, 100000000);
+    ASSERT_EQ(check_table(probe).status, TableStatus::Built);
+    const std::uint64_t walk_cost = probe.work->total - probe.work->left;
+    ASSERT_GT(walk_cost, 100000u);  // a term costs something
+    const TableRequest shared = with_budget(own, 3 * walk_cost + walk_cost / 2);
     int built = 0;
     TableResult last{TableStatus::Built};
     for (int walk = 0; walk < 10 && last.status == TableStatus::Built; ++walk)

@@ -294,7 +294,12 @@ std::string csv_head(const TextRequest&, std::uint64_t) { return "level,xp\r\n";
 
 bool csv_closing_row(const Rows& rows)
 {
-    return rows.levels == 0 || rows.at(rows.levels - 1) == kLimit;
+    if (rows.levels == 0)
+        return true;
+    // Rows only sized, not kept: count the closing row, so a size stays an upper bound.
+    if (rows.in_order && rows.kept.size() < rows.levels)
+        return true;
+    return rows.at(rows.levels - 1) == kLimit;
 }
 
 std::uint64_t csv_closing_size(const Rows& rows)
@@ -476,14 +481,22 @@ TableResult check_text(const TextRequest& request, Rows& rows, std::uint64_t bud
 namespace {
 
 // The form's size for `levels` rows whose values have `digits` digits in all.
-std::uint64_t form_size(const TextRequest& request, std::uint64_t levels, std::uint64_t digits)
+// With `walked`, its first `levels` rows are the rows themselves (lent, not copied).
+std::uint64_t form_size(const TextRequest& request, std::uint64_t levels, std::uint64_t digits,
+                        std::vector<std::uint32_t>* walked = nullptr)
 {
     TextRequest r = request;
     r.table.levels = static_cast<std::int32_t>(levels);
     Rows sized(r.table);
     sized.digits = digits;
+    if (walked)
+        sized.kept.swap(*walked);
     const Writer writer = writer_for(r.format);
-    return writer.head(r, levels).size() + writer.rows_size(sized) + writer.tail(r).size();
+    const std::uint64_t size =
+        writer.head(r, levels).size() + writer.rows_size(sized) + writer.tail(r).size();
+    if (walked)
+        sized.kept.swap(*walked);
+    return size;
 }
 
 // Rows worked out in order whose first rows stay as they are with fewer
@@ -493,7 +506,7 @@ std::uint64_t fitting_walked(const TextRequest& request, std::uint64_t budget)
 {
     Rows rows(request.table);
     walk_rows(request.table, rows, budget);
-    const std::vector<std::uint32_t>& kept = rows.kept;
+    std::vector<std::uint32_t>& kept = rows.kept;
     // The digits of the first k * kStride rows, to add the rest to.
     constexpr std::size_t kStride = 1024;
     std::vector<std::uint64_t> marks{0};
@@ -510,7 +523,7 @@ std::uint64_t fitting_walked(const TextRequest& request, std::uint64_t budget)
         return d;
     };
     return last_passing(0, kept.size(), [&](std::uint64_t n) {
-        return form_size(request, n, digits_of(n)) <= budget;
+        return form_size(request, n, digits_of(n), &kept) <= budget;
     });
 }
 
