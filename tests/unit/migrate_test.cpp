@@ -66,7 +66,7 @@ TEST(Migration, KeepsLevelOrderAndNeverPromotes)
                 EXPECT_EQ(moved, points);
                 continue;
             }
-            const auto level = [](const Rows& rows, std::int64_t v) {
+            const auto level = [](const Rows& rows, std::int64_t v) -> std::int64_t {
                 return std::upper_bound(rows.begin(), rows.end(), static_cast<std::uint64_t>(v),
                                         [](std::uint64_t x, std::uint32_t r) { return x < r; }) -
                        rows.begin() - 1;
