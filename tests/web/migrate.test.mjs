@@ -21,10 +21,10 @@ async function assertAccessible(page, state) {
 }
 
 // exptable's bytes for `args`, with `old` as the --migrate-from file.
-function cli(old, args, input = undefined) {
+function cli(old, args) {
   const file = join(tmpdir(), `exptable-migrate-${process.pid}.txt`);
   writeFileSync(file, old);
-  const r = reference(['--migrate-from', file, ...args, ...(input === undefined ? [] : ['--migrate-points', '-'])]);
+  const r = reference(['--migrate-from', file, ...args]);
   rmSync(file);
   return r;
 }
@@ -161,6 +161,35 @@ describe('the page moves old players as exptable does', () => {
     });
   }
 
+  // A large old table from a file: kept aside (not in the box), its first
+  // levels shown, the downloads whole, and the window never blocked (the
+  // bound is generous, for a busy machine: the work is the worker's).
+  test('a large old table from a file stays quick', async () => {
+    const levels = 300000;
+    let old = 'level,xp\r\n';
+    for (let l = 0; l < levels; l++) old += `${l},${l * 7}\r\n`;
+    const page = await open('en');
+    await page.evaluate(() => {
+      window.longTasks = [];
+      new PerformanceObserver((list) => {
+        for (const e of list.getEntries()) window.longTasks.push(e.duration);
+      }).observe({ type: 'longtask' });
+    });
+    await page.setInputFiles('#old-file', { name: 'old.csv', mimeType: 'text/csv', buffer: Buffer.from(old) });
+    await page.waitForFunction(() => document.getElementById('old-paste').value.startsWith('(File old.csv'));
+    await page.click('#old-load');
+    await page.waitForSelector('#migrate-result:not([hidden])');
+    assert.equal(await page.$$eval('#migrate-body tr', (trs) => trs.length), 1000);
+    assert.equal(await page.textContent('#migrate-cut'),
+      'The first 1,000 of 300,000 levels are shown; the SQL script and the include cover them all.');
+    const expected = cliOk(old, ['--speed', 'normal', '--levels', '100', '--multiplier', '100', '--format', 'csv']).toString();
+    assert.equal(await shownCsv(page), expected.split('\r\n').slice(0, 1001).join('\r\n') + '\r\n');
+    const longest = await page.evaluate(() => Math.max(0, ...window.longTasks));
+    assert.ok(longest < 1000, `the window was blocked for ${longest} ms`);
+    await assertAccessible(page, 'a large old table, cut');
+    await page.context().close();
+  });
+
   test('a new table on screen moves the old players again', async () => {
     const page = await open('en');
     const old = CASES[0].old;
@@ -195,13 +224,13 @@ const REFUSALS = [
     cli: ['--format', 'sql', '--sql-dialect', 'sqlite', '--sql-table', 'players; DROP TABLE x', '--sql-column', 'xp'] },
   { what: 'a column named as the script\'s own tables', field: 'sql-column', sql: { column: 'exptable_rows' },
     en: "The SQL name is not valid: 'exptable_rows' starts with exptable_, kept for the script's own tables; give a name such as xp.",
-    pl: "Niepoprawna nazwa SQL: 'exptable_rows' zaczyna się od exptable_, zarezerwowanego dla własnych tabel skryptu; podaj nazwę, np. xp.",
+    pl: "Niepoprawna nazwa SQL: 'exptable_rows' zaczyna się od exptable_, a ten przedrostek należy do własnych tabel skryptu; podaj nazwę, np. xp.",
     cli: ['--format', 'sql', '--sql-dialect', 'sqlite', '--sql-table', 'players', '--sql-column', 'exptable_rows'] },
   { what: 'an empty table name', field: 'sql-table', sql: { table: '' },
     en: 'The SQL name is not valid: The name is empty; give a name such as players.',
     pl: 'Niepoprawna nazwa SQL: Nazwa jest pusta; podaj nazwę, np. players.' },
   { what: 'a name over 64 characters', field: 'sql-column', sql: { column: 'x'.repeat(65) },
-    en: 'is longer than 64 characters; give a name such as xp.', pl: 'ma więcej niż 64 znaków; podaj nazwę, np. xp.' },
+    en: 'is longer than 64 characters; give a name such as xp.', pl: 'przekracza limit 64 znaków; podaj nazwę, np. xp.' },
   { what: 'a dialect that does not exist', field: 'sql-dialect', sql: { dialect: 'oracle' },
     en: "No such SQL dialect: 'oracle' is not an SQL dialect; give sqlite or mysql.",
     pl: "Nie ma takiego dialektu SQL: 'oracle' nie jest dialektem SQL; podaj sqlite albo mysql.",

@@ -734,7 +734,7 @@
     X(kSqlZlaNazwa, "Niepoprawna nazwa SQL", "The SQL name is not valid")              \
     X(kSqlNazwaPusta, "Nazwa jest pusta; podaj nazwę, np. {example}.",                 \
       "The name is empty; give a name such as {example}.")                             \
-    X(kSqlNazwaDluga, "{name} ma więcej niż {max} znaków; podaj nazwę, np. {example}.", \
+    X(kSqlNazwaDluga, "{name} przekracza limit {max} znaków; podaj nazwę, np. {example}.", \
       "{name} is longer than {max} characters; give a name such as {example}.")        \
     X(kSqlNazwaZnak,                                                                   \
       "{name} nie jest zwykłą nazwą SQL (litera lub _, dalej litery, cyfry lub _); "   \
@@ -742,8 +742,8 @@
       "{name} is not a plain SQL name (a letter or _, then letters, digits or _); "    \
       "give a name such as {example}.")                                                \
     X(kSqlNazwaNasza,                                                                  \
-      "{name} zaczyna się od exptable_, zarezerwowanego dla własnych tabel skryptu; "  \
-      "podaj nazwę, np. {example}.",                                                   \
+      "{name} zaczyna się od exptable_, a ten przedrostek należy do własnych tabel "   \
+      "skryptu; podaj nazwę, np. {example}.",                                          \
       "{name} starts with exptable_, kept for the script's own tables; give a name "   \
       "such as {example}.")
 
