@@ -1281,9 +1281,9 @@
     }
   }
 
-  // Shows a refusal of the section beside its field; those of another
-  // action are cleared.
-  function migrateRefuse(result, ids) {
+  // Shows a refusal of the section beside its field (focused when a button
+  // asked for it); those of another action are cleared.
+  function migrateRefuse(result, ids, focus = true) {
     for (const id of ids) delete migrateRefusals[id];
     if (result) {
       // A refusal of the table on screen (the include's name) or of no table
@@ -1292,7 +1292,7 @@
       migrateRefusals[id] = result;
     }
     showMigrateRefusals();
-    if (result) {
+    if (result && focus) {
       const id = MIGRATE_FIELDS.includes(result.field) ? result.field : ids[ids.length - 1];
       if (id !== 'inc') $(id).focus();
     }
@@ -1333,7 +1333,7 @@
         migrated = null;
         newTotal = null;
         showMigration();
-        migrateRefuse(result, ['old-paste']);
+        migrateRefuse(result, ['old-paste'], asked);
         return;
       }
       migrateRefuse(null, MIGRATE_FIELDS);

@@ -190,13 +190,25 @@ describe('the page moves old players as exptable does', () => {
     await page.context().close();
   });
 
-  test('a new table on screen moves the old players again', async () => {
+  test('a new table on screen moves the old players again, or says why it cannot', async () => {
     const page = await open('en');
     const old = CASES[0].old;
     await loadOld(page, old);
     const design = { speed: 'slow', levels: '60', multiplier: '9' };
     await showNew(page, { design });
     assert.equal(await shownCsv(page), cliOk(old, [...designArgs(design), '--format', 'csv']).toString());
+    // A new table no level can be kept in (multiplier 0): exptable's words,
+    // beside the old table, and the focus stays where the person was.
+    const flat = { speed: 'slow', levels: '60', multiplier: '0' };
+    await showNew(page, { design: flat });
+    const r = cli(old, [...designArgs(flat), '--format', 'csv']);
+    assert.notEqual(r.status, 0);
+    const said = await page.textContent('#old-paste-error');
+    assert.ok(said.startsWith('Points cannot be moved between these tables: '), said);
+    assert.ok(said.toLowerCase().includes(r.stderr.trim().replace(/^exptable: --migrate-from: /, '').toLowerCase()),
+      `${said} / ${r.stderr}`);
+    assert.ok(await page.isHidden('#migrate-result'));
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'generate');
     await page.context().close();
   });
 });
