@@ -678,7 +678,8 @@
       "Paste or load the old table (a Pawn array, or exptable's CSV or JSON). The "    \
       "new table is the one on screen: your design or the loaded table.")              \
     X(kMigracjaStara, "Stara tabela", "Old table")                                     \
-    X(kMigracjaTablica, "Nazwa tablicy w starym pliku", "Array name in the old file")  \
+    X(kMigracjaTablica, "Która tablica ze starego pliku", "Which array of the old file") \
+    X(kMigracjaStaryPlik, "Albo wczytaj stary plik", "Or open the old file")          \
     X(kMigracjaTablicaOpis, "Potrzebna tylko, gdy plik ma kilka tablic",               \
       "Needed only when the file holds several arrays")                                \
     X(kMigracjaWczytaj, "Wczytaj starą tabelę", "Load the old table")                  \
