@@ -1367,27 +1367,42 @@
   }
 
   function showOldNote() {
-    if (oldKept) $('old-paste').value = fill(texts.kMigracjaPlik, { size: size(oldKept.text.length), file: oldKept.file });
+    if (!oldKept) return;
+    $('old-paste').value = fill(texts[oldKept.file ? 'kMigracjaPlik' : 'kMigracjaWklejono'],
+      { size: size(oldKept.text.length), file: oldKept.file || '' });
   }
 
-  // A file is measured before it is read; a long one is kept aside.
-  function openOldFile(file) {
-    if (!file) return;
+  // As the paste box: a long text goes aside, summed up in the box; one past
+  // the importer's cap is refused.
+  function keepOld(text, file) {
     oldKept = null;
     $('old-paste').value = '';
+    if (text.length > PASTE_MAX) return oldTooLong();
+    if (text.length <= PASTE_SHOWN) {
+      $('old-paste').value = text;
+      return;
+    }
+    oldKept = { text, file };
+    showOldNote();
+  }
+
+  function pastedOld(event) {
+    const text = event.clipboardData ? event.clipboardData.getData('text/plain') : '';
+    if (text.length <= PASTE_SHOWN) return;
+    event.preventDefault();
+    keepOld(text, null);
+  }
+
+  // A file is measured before it is read.
+  function openOldFile(file) {
+    if (!file) return;
     if (file.size > PASTE_MAX) {
+      oldKept = null;
+      $('old-paste').value = '';
       oldTooLong();
       return;
     }
-    file.text().then((text) => {
-      if (text.length > PASTE_MAX) return oldTooLong();
-      if (text.length <= PASTE_SHOWN) {
-        $('old-paste').value = text;
-        return;
-      }
-      oldKept = { text, file: file.name };
-      showOldNote();
-    }, oldTooLong);
+    file.text().then((text) => keepOld(text, file.name), oldTooLong);
   }
 
   function convertTotal(event) {
@@ -1423,6 +1438,7 @@
   function beginMigration() {
     $('migrate-form').addEventListener('submit', loadOld);
     $('old-paste').addEventListener('input', () => { oldKept = null; });
+    $('old-paste').addEventListener('paste', pastedOld);
     $('old-file').addEventListener('change', () => {
       const input = $('old-file');
       openOldFile(input.files && input.files[0]);

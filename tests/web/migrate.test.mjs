@@ -187,6 +187,16 @@ describe('the page moves old players as exptable does', () => {
     const longest = await page.evaluate(() => Math.max(0, ...window.longTasks));
     assert.ok(longest < 1000, `the window was blocked for ${longest} ms`);
     await assertAccessible(page, 'a large old table, cut');
+    // Pasted, the same text goes aside too, and loads the same.
+    await page.fill('#old-paste', '');
+    await page.evaluate((text) => {
+      const data = new DataTransfer();
+      data.setData('text/plain', text);
+      document.getElementById('old-paste').dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+    }, old);
+    assert.match(await page.inputValue('#old-paste'), /^\(Pasted 4\.\d MB of text;/);
+    await page.click('#old-load');
+    assert.equal(await shownCsv(page), expected.split('\r\n').slice(0, 1001).join('\r\n') + '\r\n');
     await page.context().close();
   });
 

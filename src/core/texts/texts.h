@@ -680,9 +680,14 @@
     X(kMigracjaStara, "Stara tabela", "Old table")                                     \
     X(kMigracjaTablica, "Która tablica ze starego pliku", "Which array of the old file") \
     X(kMigracjaStaryPlik, "Albo wczytaj stary plik", "Or open the old file")          \
-    X(kMigracjaTablicaOpis, "Potrzebna tylko, gdy plik ma kilka tablic",               \
-      "Needed only when the file holds several arrays")                                \
+    X(kMigracjaTablicaOpis, "Jej nazwa, gdy plik ma kilka tablic",                     \
+      "Its name, when the file holds several arrays")                                  \
     X(kMigracjaWczytaj, "Wczytaj starą tabelę", "Load the old table")                  \
+    X(kMigracjaWklejono,                                                               \
+      "(Wklejono {size} tekstu; nie jest tu pokazany, żeby strona nie zwolniła. "      \
+      "Naciśnij Wczytaj starą tabelę albo wyczyść to pole.)",                          \
+      "(Pasted {size} of text; not shown here, so the page stays quick. Press Load "   \
+      "the old table, or clear this field.)")                                          \
     X(kMigracjaPlik,                                                                   \
       "(Plik {file}, {size}; nie jest tu pokazany, żeby strona nie zwolniła. "         \
       "Naciśnij Wczytaj starą tabelę albo wyczyść to pole.)",                          \
