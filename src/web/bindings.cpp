@@ -16,6 +16,9 @@
 #include "table/hours.h"
 #include "writers/plot.h"
 #include "import/table_import.h"
+#include "migrate/migrate.h"
+#include "migrate/migrate_writers.h"
+#include "texts/escaped.h"
 #include "texts/texts.h"
 
 #include <emscripten/bind.h>
@@ -24,7 +27,10 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <optional>
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -701,6 +707,157 @@ void unpin()
     g_pinned = Held{};
 }
 
+// ---- Players from an old table --------------------------------------------
+
+// The table on screen's rows (levels 0..N-1), the new table of a migration;
+// false when there is none or a row cannot be read.
+bool shown_rows(std::vector<std::uint32_t>& rows)
+{
+    if (!g_shown.has)
+        return false;
+    rows.reserve(static_cast<std::size_t>(g_shown.request.levels));
+    for (std::int32_t level = 0; level < g_shown.request.levels; ++level) {
+        const double v = g_shown.row(level);
+        if (v < 0)
+            return false;
+        rows.push_back(static_cast<std::uint32_t>(v));
+    }
+    return true;
+}
+
+// A typed value in a message, as exptable shows it: quoted, cut after 40
+// characters, nothing in it that could pass for something else.
+std::string in_quotes(std::string_view value)
+{
+    constexpr std::size_t kMax = 40;
+    return "'" + xptable::escaped(value.substr(0, kMax)) + (value.size() > kMax ? "..." : "") + "'";
+}
+
+// The refusal of a typed SQL name in exptable's words: {name} and {example}
+// filled in by the page.
+const char* sql_name_detail(xptable::SqlNameStatus status)
+{
+    switch (status) {
+    case xptable::SqlNameStatus::Empty: return KEY(kSqlNazwaPusta);
+    case xptable::SqlNameStatus::TooLong: return KEY(kSqlNazwaDluga);
+    case xptable::SqlNameStatus::Ours: return KEY(kSqlNazwaNasza);
+    default: return KEY(kSqlNazwaZnak);
+    }
+}
+
+// The old table (`text`, with `args.array` picking one of several arrays)
+// moved to the table on screen. `args.want` says what comes back:
+// "levels" (each old level's old and new points, at most `args.max` of
+// them), "total" (`args.total` migrated), "sql" (the script, in `built`'s
+// text) or "inc" (the include with NAME_FromOld, in `built`'s text). Every
+// refusal names its field and its words by key, as Generate's do.
+val migrate(const std::string& text, const val& args)
+{
+    const std::string array = field(args, "array");
+    const xptable::ImportResult old = xptable::import_table(text, array);
+    if (old.status != xptable::ImportStatus::Ok) {
+        Outcome o;
+        o.message(KEY(kMigracjaZlaStara)).field("old-paste").said(old);
+        return o.done();
+    }
+    std::vector<std::uint32_t> rows;
+    try {
+        if (!shown_rows(rows))
+            return refused(KEY(kMigracjaBrakNowej), "generate");
+    } catch (const std::bad_alloc&) {
+        return refused(KEY(kZaMaloPamieci), "generate");
+    }
+    const xptable::MigrationCheck check = xptable::check_migration(old.rows, rows);
+    if (check.status != xptable::MigrationStatus::Ok) {
+        Outcome o;
+        o.message(KEY(kMigracjaNieDaSie)).field("old-paste").said(check);
+        return o.done();
+    }
+
+    const std::string want = field(args, "want");
+    Outcome o;
+    o.set("built", val(true));
+    o.set("levels", val(static_cast<double>(old.rows.size())));
+    if (want == "levels") {
+        const double max = args["max"].isNumber() ? args["max"].as<double>() : 0;
+        const std::size_t count =
+            std::min(old.rows.size(), static_cast<std::size_t>(std::max(0.0, max)));
+        val olds = val::array();
+        val news = val::array();
+        for (std::size_t l = 0; l < count; ++l) {
+            olds.call<void>("push", std::to_string(old.rows[l]));
+            news.call<void>("push", std::to_string(xptable::migrate_points(old.rows, rows, old.rows[l])));
+        }
+        o.set("old", olds);
+        o.set("new", news);
+        return o.done();
+    }
+    if (want == "total") {
+        // One line of the points reader: exptable's rule for what a whole
+        // number is, with its words for one that is not.
+        const std::string total = field(args, "total");
+        std::string out;
+        const xptable::PointsResult r =
+            total.find_first_of("\r\n") == std::string::npos
+                ? xptable::migrate_point_lines(total, old.rows, rows, out)
+                : xptable::PointsResult{.status = xptable::PointsStatus::NotWhole,
+                                        .line = 1,
+                                        .value = total.substr(0, 40)};
+        if (r.status != xptable::PointsStatus::Ok || r.count != 1) {
+            Outcome refusal;
+            refusal.message(KEY(kMigracjaZlaSuma)).field("old-total");
+            refusal.param("value", in_quotes(r.value));
+            return refusal
+                .detail(r.status == xptable::PointsStatus::OutOfRange ? KEY(kMigracjaSumaZakres)
+                        : r.value.empty()                             ? KEY(kMigracjaSumaPusta)
+                                                                      : KEY(kMigracjaSumaNieLiczba))
+                .done();
+        }
+        while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
+            out.pop_back();
+        o.set("total", val(out));
+        return o.done();
+    }
+    if (want == "sql") {
+        const std::string dialect_name = field(args, "dialect");
+        const std::optional<xptable::SqlDialect> dialect = xptable::sql_dialect_from_name(dialect_name);
+        if (!dialect) {
+            Outcome refusal;
+            refusal.message(KEY(kSqlZlyDialekt)).field("sql-dialect").param("name", in_quotes(dialect_name));
+            return refusal.detail(KEY(kSqlDialekty)).done();
+        }
+        for (const auto& [id, example] : {std::pair{"sql-table", "players"}, std::pair{"sql-column", "xp"}}) {
+            const std::string name = field(args, id == std::string("sql-table") ? "table" : "column");
+            const xptable::SqlNameStatus status = xptable::check_sql_name(name);
+            if (status != xptable::SqlNameStatus::Ok) {
+                Outcome refusal;
+                refusal.message(KEY(kSqlZlaNazwa)).field(id).param("name", in_quotes(name));
+                refusal.param("example", std::string(example)).param("max", static_cast<int>(xptable::kSqlNameMax));
+                return refusal.detail(sql_name_detail(status)).done();
+            }
+        }
+        g_text = xptable::migration_sql(old.rows, rows, *dialect, field(args, "table"),
+                                        field(args, "column"), XP_VERSION);
+        return o.done();
+    }
+    // The include of the table on screen with the old table's lookups, as
+    // exptable --format inc --migrate-from writes it.
+    const std::string name = field(args, "name");
+    xptable::TextRequest request;
+    request.table = g_shown.request;
+    request.table.work = std::make_shared<xptable::formula::Budget>();
+    request.format = xptable::Format::Include;
+    request.name = name;
+    request.version = XP_VERSION;
+    const xptable::TableResult r = xptable::build_text(request, g_text);
+    if (r.status != xptable::TableStatus::Built) {
+        std::string().swap(g_text);
+        return table_failure(request, r);
+    }
+    g_text += xptable::pawn_migration_functions(name, old.rows);
+    return o.done();
+}
+
 // A view of the text (`what` "text") or picture ("svg") just built; valid
 // until the next call into the module, so the page decodes it at once.
 val built(const std::string& what)
@@ -727,6 +884,7 @@ val texts(const std::string& lang)
     XP_TEKSTY(XP_SET)
     XP_TEKSTY_STRONY(XP_SET)
     XP_TEKSTY_WYKRESU(XP_SET)
+    XP_TEKSTY_MIGRACJI_STRONY(XP_SET)
     XP_TEKSTY_IMPORTU(XP_SET)  // the page refuses an oversized paste itself, in the importer's words
 #undef XP_SET
     return all;
@@ -749,4 +907,5 @@ EMSCRIPTEN_BINDINGS(exptable)
     emscripten::function("built", &built);
     emscripten::function("release", &release);
     emscripten::function("texts", &texts);
+    emscripten::function("migrate", &migrate);
 }

@@ -556,7 +556,8 @@
     const text = result.text;
     shownJob = job;
     markInvalid([]);
-    current = Object.assign(current, { text, extension: result.extension, base: result.name.toLowerCase() });
+    current = Object.assign(current, { text, extension: result.extension, base: result.name.toLowerCase(),
+                                       name: result.name });
     shown = { levels: result.levels, multiplier: result.multiplier, pasted, pace: result.pace };
     say({ message: result.message, error: false, detail: result.detail });
     showText(text);
@@ -568,6 +569,8 @@
     tipLevel = null;
     showTip();
     showRows();
+    // Old players' points move to the new table on screen.
+    migrateLevels(false);
     // The picture follows once the table is on screen.
     const mine = ++generation;
     $('output').dataset.generation = mine;
@@ -1158,6 +1161,9 @@
     showPastedNote();
     showSource();
     showRows();
+    showMigration();
+    showMigrateRefusals();
+    showOldNote();
     if (shown && current.svg) drawPlot();
     else showTip();
   }
@@ -1228,9 +1234,220 @@
     choicesChanged();
     $('controls').disabled = false;
     $('paste-controls').disabled = false;
+    beginMigration();
     for (const id of ['copy', 'download', 'link']) $(id).disabled = false;
     // Ready once the first table (or its refusal) shows.
     if (!readAddress()) showFirstTable();
+  }
+
+  // ---- Players from an old table ------------------------------------------
+
+  // The most old levels the section's table shows: the downloads cover all.
+  const MIGRATE_SHOWN = 1000;
+  // The fields a refusal of the section shows beside.
+  const MIGRATE_FIELDS = ['old-paste', 'old-total', 'sql-dialect', 'sql-table', 'sql-column', 'inc'];
+  let oldKept = null;     // a long old table kept aside: { text, file }
+  let oldTable = null;    // the old table loaded: { text, array }
+  let migrated = null;    // what the section shows: { levels, old, new }
+  let newTotal = null;    // the last total migrated, as digits
+  let migrateRefusals = {};  // field -> the refusal shown beside it
+
+  // A refusal's words in the page's language: its message, then its detail.
+  function words(result) {
+    const params = {};
+    const given = result.params || {};
+    for (const k of Object.keys(given)) {
+      const v = typeof given[k] === 'object' ? given[k][lang] : given[k];
+      params[k] = GROUPED.has(k) ? grouped(v) : v;
+    }
+    let text = fill(texts[result.message], params);
+    if (result.detail) text += ': ' + fill(texts[result.detail], params);
+    return text;
+  }
+
+  function showMigrateRefusals() {
+    for (const id of MIGRATE_FIELDS) {
+      const box = $(id + '-error');
+      const r = migrateRefusals[id];
+      box.hidden = !r;
+      box.textContent = r ? words(r) : '';
+      if (r) box.setAttribute('role', 'alert');
+      else box.removeAttribute('role');
+      const input = $(id === 'inc' ? 'download-inc' : id);
+      if (id !== 'inc') {
+        if (r) input.setAttribute('aria-invalid', 'true');
+        else input.removeAttribute('aria-invalid');
+      }
+    }
+  }
+
+  // Shows a refusal of the section beside its field (focused when a button
+  // asked for it); those of another action are cleared.
+  function migrateRefuse(result, ids, focus = true) {
+    for (const id of ids) delete migrateRefusals[id];
+    if (result) {
+      // A refusal of the table on screen (the include's name) or of no table
+      // at all shows where it was asked for.
+      const id = MIGRATE_FIELDS.includes(result.field) ? result.field : ids[ids.length - 1];
+      migrateRefusals[id] = result;
+    }
+    showMigrateRefusals();
+    if (result && focus) {
+      const id = MIGRATE_FIELDS.includes(result.field) ? result.field : ids[ids.length - 1];
+      if (id !== 'inc') $(id).focus();
+    }
+  }
+
+  function askMigrate(args, then) {
+    ask('migrate', { text: oldTable.text, args: Object.assign({ array: oldTable.array }, args) }, then);
+  }
+
+  function showMigration() {
+    $('migrate-result').hidden = !migrated;
+    if (!migrated) return;
+    $('migrate-summary').textContent = fill(texts.kMigracjaGotowa, { levels: grouped(migrated.levels) });
+    const body = $('migrate-body');
+    const rows = document.createDocumentFragment();
+    for (let l = 0; l < migrated.old.length; l++) {
+      const tr = document.createElement('tr');
+      for (const v of [l, migrated.old[l], migrated.new[l]]) {
+        const td = document.createElement('td');
+        td.textContent = grouped(v);
+        tr.appendChild(td);
+      }
+      rows.appendChild(tr);
+    }
+    body.replaceChildren(rows);
+    const cut = migrated.old.length < migrated.levels;
+    $('migrate-cut').hidden = !cut;
+    $('migrate-cut').textContent = cut
+      ? fill(texts.kMigracjaPierwsze, { shown: grouped(migrated.old.length), levels: grouped(migrated.levels) }) : '';
+    $('new-total').textContent = newTotal === null ? '' : fill(texts.kMigracjaNowaSuma, { total: grouped(newTotal) });
+  }
+
+  // Each old level's points before and after, for the table on screen.
+  function migrateLevels(asked) {
+    if (!oldTable) return;
+    askMigrate({ want: 'levels', max: MIGRATE_SHOWN }, (result) => {
+      if (!result.built) {
+        migrated = null;
+        newTotal = null;
+        showMigration();
+        migrateRefuse(result, ['old-paste'], asked);
+        return;
+      }
+      migrateRefuse(null, MIGRATE_FIELDS);
+      migrated = { levels: result.levels, old: result.old, new: result.new };
+      // A total shown was for the table before.
+      newTotal = null;
+      showMigration();
+      if (asked) $('migrate-summary').scrollIntoView({ block: 'nearest' });
+    });
+  }
+
+  function loadOld(event) {
+    event.preventDefault();
+    const text = oldKept ? oldKept.text : $('old-paste').value;
+    if (text.length > PASTE_MAX) {
+      oldTooLong();
+      return;
+    }
+    oldTable = { text, array: $('old-array').value };
+    migrateLevels(true);
+  }
+
+  function oldTooLong() {
+    const what = {};
+    for (const l of ['pl', 'en']) {
+      const t = fill(byLanguage[l].kImportZaDuzy, { limit: PASTE_MAX / 1048576 });
+      what[l] = t.charAt(0).toUpperCase() + t.slice(1) + '.';
+    }
+    migrateRefuse({ message: 'kMigracjaZlaStara', field: 'old-paste', detail: 'kSzczegolTekst', params: { what } },
+                  ['old-paste']);
+  }
+
+  function showOldNote() {
+    if (!oldKept) return;
+    $('old-paste').value = fill(texts[oldKept.file ? 'kMigracjaPlik' : 'kMigracjaWklejono'],
+      { size: size(oldKept.text.length), file: oldKept.file || '' });
+  }
+
+  // As the paste box: a long text goes aside, summed up in the box; one past
+  // the importer's cap is refused.
+  function keepOld(text, file) {
+    oldKept = null;
+    $('old-paste').value = '';
+    if (text.length > PASTE_MAX) return oldTooLong();
+    if (text.length <= PASTE_SHOWN) {
+      $('old-paste').value = text;
+      return;
+    }
+    oldKept = { text, file };
+    showOldNote();
+  }
+
+  function pastedOld(event) {
+    const text = event.clipboardData ? event.clipboardData.getData('text/plain') : '';
+    if (text.length <= PASTE_SHOWN) return;
+    event.preventDefault();
+    keepOld(text, null);
+  }
+
+  // A file is measured before it is read.
+  function openOldFile(file) {
+    if (!file) return;
+    if (file.size > PASTE_MAX) {
+      oldKept = null;
+      $('old-paste').value = '';
+      oldTooLong();
+      return;
+    }
+    file.text().then((text) => keepOld(text, file.name), oldTooLong);
+  }
+
+  function convertTotal(event) {
+    event.preventDefault();
+    if (!oldTable) return;
+    askMigrate({ want: 'total', total: $('old-total').value }, (result) => {
+      newTotal = result.built ? result.total : null;
+      migrateRefuse(result.built ? null : result, ['old-total']);
+      showMigration();
+    });
+  }
+
+  function downloadSql(event) {
+    event.preventDefault();
+    if (!oldTable) return;
+    const args = { want: 'sql', dialect: $('sql-dialect').value, table: $('sql-table').value,
+                   column: $('sql-column').value };
+    askMigrate(args, (result) => {
+      migrateRefuse(result.built ? null : result, ['sql-dialect', 'sql-table', 'sql-column']);
+      if (result.built) save(result.text, 'application/sql', args.table + '-' + args.dialect + '.sql');
+    });
+  }
+
+  function downloadInclude() {
+    if (!oldTable) return;
+    const name = current.name || DEFAULT_NAME;
+    askMigrate({ want: 'inc', name }, (result) => {
+      migrateRefuse(result.built ? null : result, ['inc']);
+      if (result.built) save(result.text, 'text/plain', name.toLowerCase() + '.inc');
+    });
+  }
+
+  function beginMigration() {
+    $('migrate-form').addEventListener('submit', loadOld);
+    $('old-paste').addEventListener('input', () => { oldKept = null; });
+    $('old-paste').addEventListener('paste', pastedOld);
+    $('old-file').addEventListener('change', () => {
+      const input = $('old-file');
+      openOldFile(input.files && input.files[0]);
+      input.value = '';
+    });
+    $('total-form').addEventListener('submit', convertTotal);
+    $('sql-form').addEventListener('submit', downloadSql);
+    $('download-inc').addEventListener('click', downloadInclude);
+    $('migrate-controls').disabled = false;
   }
 
   // Shown only when the core cannot start, so it cannot come from the core.
@@ -1312,6 +1529,17 @@
         return { pinned, titles: pinned ? { pl: Module.pinnedTitle('pl'), en: Module.pinnedTitle('en') } : null };
       },
       unpin: () => { Module.unpin(); return null; },
+      // The old table's players moved to the table on screen; a script or
+      // include comes with its text.
+      migrate: (args) => {
+        const result = Module.migrate(args.text, args.args);
+        if (result.built && (args.args.want === 'sql' || args.args.want === 'inc')) {
+          const text = take('text');
+          if (text === null) return { built: false, message: 'kZaMaloPamieci', field: 'inc' };
+          result.text = text;
+        }
+        return result;
+      },
       // Rows `from` to `from + count` of the table on screen, with the two
       // before (for the growth) and the one after (to the next level).
       rows: (args) => {

@@ -667,6 +667,92 @@
       "linia {line}: {value} jest poza zakresem liczb 64-bitowych",                    \
       "line {line}: {value} is outside the range of 64-bit whole numbers")
 
+// Only the web page's: its section for players from an old table ({levels},
+// {shown}, {total}, {value}, {name}, {example} and {max} filled in). The
+// SQL names are refused in exptable's words.
+#define XP_TEKSTY_MIGRACJI_STRONY(X)                                                   \
+    X(kMigracja, "Gracze ze starej tabeli", "Players from an old table")               \
+    X(kMigracjaOpis,                                                                   \
+      "Wklej albo wczytaj starą tabelę (tablicę Pawn albo CSV lub JSON z exptable). "  \
+      "Nowa tabela to ta na ekranie: twój projekt albo wczytana tabela.",              \
+      "Paste or load the old table (a Pawn array, or exptable's CSV or JSON). The "    \
+      "new table is the one on screen: your design or the loaded table.")              \
+    X(kMigracjaStara, "Stara tabela", "Old table")                                     \
+    X(kMigracjaTablica, "Która tablica ze starego pliku", "Which array of the old file") \
+    X(kMigracjaStaryPlik, "Albo wczytaj stary plik", "Or open the old file")          \
+    X(kMigracjaTablicaOpis, "Jej nazwa, gdy plik ma kilka tablic",                     \
+      "Its name, when the file holds several arrays")                                  \
+    X(kMigracjaWczytaj, "Wczytaj starą tabelę", "Load the old table")                  \
+    X(kMigracjaWklejono,                                                               \
+      "(Wklejono {size} tekstu; nie jest tu pokazany, żeby strona nie zwolniła. "      \
+      "Naciśnij Wczytaj starą tabelę albo wyczyść to pole.)",                          \
+      "(Pasted {size} of text; not shown here, so the page stays quick. Press Load "   \
+      "the old table, or clear this field.)")                                          \
+    X(kMigracjaPlik,                                                                   \
+      "(Plik {file}, {size}; nie jest tu pokazany, żeby strona nie zwolniła. "         \
+      "Naciśnij Wczytaj starą tabelę albo wyczyść to pole.)",                          \
+      "(File {file}, {size}; not shown here, so the page stays quick. Press Load the " \
+      "old table, or clear this field.)")                                              \
+    X(kMigracjaGotowa,                                                                 \
+      "Stara tabela, leveli: {levels}. Punkty przechodzą na tabelę na ekranie.",       \
+      "Old table, {levels} levels. The points move to the table on screen.")          \
+    X(kMigracjaWiersze, "Levele: exp w starej i w nowej tabeli",                       \
+      "Levels: XP in the old and in the new table")                                    \
+    X(kMigracjaKolStary, "Stary exp", "Old XP")                                        \
+    X(kMigracjaKolNowy, "Nowy exp", "New XP")                                          \
+    X(kMigracjaPierwsze,                                                               \
+      "Pokazano pierwsze {shown} z {levels} leveli; skrypt SQL i include obejmują "    \
+      "wszystkie.",                                                                    \
+      "The first {shown} of {levels} levels are shown; the SQL script and the "        \
+      "include cover them all.")                                                       \
+    X(kMigracjaSuma, "Punkty gracza w starej tabeli", "A player's points in the old table") \
+    X(kMigracjaPrzelicz, "Przelicz", "Convert")                                        \
+    X(kMigracjaNowaSuma, "W nowej tabeli: {total}", "In the new table: {total}")       \
+    X(kMigracjaSql, "Skrypt SQL przenoszący zapisane punkty",                          \
+      "SQL script moving the stored points")                                           \
+    X(kMigracjaDialekt, "Baza danych", "Database")                                     \
+    X(kSqlite, "SQLite", "SQLite")                                                     \
+    X(kMysql, "MySQL i MariaDB", "MySQL and MariaDB")                                  \
+    X(kMigracjaTabelaSql, "Tabela graczy", "Players' table")                           \
+    X(kMigracjaKolumna, "Kolumna z punktami", "Column of points")                      \
+    X(kMigracjaNazwaSqlOpis, "Litera lub _, dalej litery, cyfry lub _",                \
+      "A letter or _, then letters, digits or _")                                      \
+    X(kMigracjaPobierzSql, "Pobierz skrypt SQL", "Download the SQL script")            \
+    X(kMigracjaIncOpis,                                                                \
+      "Include tabeli na ekranie z tablicą NAZWA_Old i funkcją NAZWA_FromOld(points), " \
+      "która przelicza punkty przy logowaniu.",                                        \
+      "The include of the table on screen with NAME_Old and NAME_FromOld(points), "    \
+      "which converts the points at login.")                                           \
+    X(kMigracjaPobierzInc, "Pobierz include z FromOld", "Download the include with FromOld") \
+    X(kMigracjaZlaStara, "Starej tabeli nie da się użyć", "The old table cannot be used") \
+    X(kMigracjaBrakNowej, "Najpierw zbuduj nową tabelę", "Build the new table first")  \
+    X(kMigracjaNieDaSie, "Punktów nie da się przenieść między tymi tabelami",         \
+      "Points cannot be moved between these tables")                                   \
+    X(kMigracjaZlaSuma, "Niepoprawna liczba punktów", "The points are not valid")      \
+    X(kMigracjaSumaPusta, "Wpisz liczbę całkowitą.", "Type a whole number.")           \
+    X(kMigracjaSumaNieLiczba, "{value} nie jest liczbą całkowitą.",                   \
+      "{value} is not a whole number.")                                                \
+    X(kMigracjaSumaZakres, "{value} jest poza zakresem liczb 64-bitowych.",            \
+      "{value} is outside the range of 64-bit whole numbers.")                         \
+    X(kSqlZlyDialekt, "Nie ma takiego dialektu SQL", "No such SQL dialect")            \
+    X(kSqlDialekty, "{name} nie jest dialektem SQL; podaj sqlite albo mysql.",         \
+      "{name} is not an SQL dialect; give sqlite or mysql.")                           \
+    X(kSqlZlaNazwa, "Niepoprawna nazwa SQL", "The SQL name is not valid")              \
+    X(kSqlNazwaPusta, "Nazwa jest pusta; podaj nazwę, np. {example}.",                 \
+      "The name is empty; give a name such as {example}.")                             \
+    X(kSqlNazwaDluga, "{name} przekracza limit {max} znaków; podaj nazwę, np. {example}.", \
+      "{name} is longer than {max} characters; give a name such as {example}.")        \
+    X(kSqlNazwaZnak,                                                                   \
+      "{name} nie jest zwykłą nazwą SQL (litera lub _, dalej litery, cyfry lub _); "   \
+      "podaj nazwę, np. {example}.",                                                   \
+      "{name} is not a plain SQL name (a letter or _, then letters, digits or _); "    \
+      "give a name such as {example}.")                                                \
+    X(kSqlNazwaNasza,                                                                  \
+      "{name} zaczyna się od exptable_, a ten przedrostek należy do własnych tabel "   \
+      "skryptu; podaj nazwę, np. {example}.",                                          \
+      "{name} starts with exptable_, kept for the script's own tables; give a name "   \
+      "such as {example}.")
+
 namespace xptable::texts {
 
 // The window's: Polish, wide.
@@ -685,6 +771,7 @@ XP_TEKSTY_WYKRESU(XP_NARROW)
 XP_TEKSTY_WZORU(XP_NARROW)
 XP_TEKSTY_IMPORTU(XP_NARROW)
 XP_TEKSTY_MIGRACJI(XP_NARROW)
+XP_TEKSTY_MIGRACJI_STRONY(XP_NARROW)
 XP_TEKSTY_PROJEKTU(XP_NARROW)
 #undef XP_NARROW
 }  // namespace pl
@@ -698,6 +785,7 @@ XP_TEKSTY_WYKRESU(XP_NARROW)
 XP_TEKSTY_WZORU(XP_NARROW)
 XP_TEKSTY_IMPORTU(XP_NARROW)
 XP_TEKSTY_MIGRACJI(XP_NARROW)
+XP_TEKSTY_MIGRACJI_STRONY(XP_NARROW)
 XP_TEKSTY_PROJEKTU(XP_NARROW)
 #undef XP_NARROW
 }  // namespace en
