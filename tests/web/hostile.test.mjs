@@ -17,7 +17,9 @@ after(async () => { await browser?.close(); });
 
 const READY_EN = 'Copy the table now with the right mouse button or with the Copy to Clipboard button';
 // Work no budget lets finish in a blink: the page must stay usable meanwhile.
-const SLOW_FORMULA = 'level + 0*sum(k,1,1000000,k)';
+// Work that spends the whole budget of one Generate, about a second natively
+// and longer in WebAssembly: long enough to see it worked on and stopped.
+const SLOW_FORMULA = 'level + 0*sum(k,1,2400,((0.5+0*k)^(1/3))^(10^4900))';
 const SLOW_LINK = '#speed=normal&levels=100&target=1000000&curve=formula&formula=' + encodeURIComponent(SLOW_FORMULA);
 // The page's target is no task of the window over 100 ms (bench.mjs reports
 // the longest); a test on a machine shared with builds allows ten times that,
@@ -139,8 +141,9 @@ describe('the page stays free while the core works', () => {
     await type(page, 'target', '1000000');
     await page.click('#generate');
     await page.waitForSelector('#working:not([hidden])');
+    // Stopped at once, while the work goes on (the working state's
+    // accessibility is checked in the test before).
     assert.match(await page.textContent('#working-text'), /^Liczę tabelę… \(\d+ s\)$/);
-    await assertAccessible(page, 'working, in Polish');
     await page.click('#stop');
     await settled(page);
     assert.equal(await page.textContent('#message'), 'Zatrzymano liczenie tabeli');
