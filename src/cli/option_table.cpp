@@ -3,6 +3,7 @@
 #include "limits/limits.h"
 #include "migrate/migrate_writers.h"
 #include "table/exp_table.h"
+#include "texts/ascii.h"
 #include "writers/formats.h"
 #include "writers/target.h"
 
@@ -16,7 +17,7 @@ namespace {
 Error svg_name(std::string_view value)
 {
     const std::string_view tail = value.size() >= 4 ? value.substr(value.size() - 4) : value;
-    if (lowered(tail) != ".svg")
+    if (xptable::lowered(tail) != ".svg")
         return "--plot " + shown(value) + " does not end in .svg; it writes an SVG picture,"
                " so give a name such as curve.svg";
     return std::nullopt;

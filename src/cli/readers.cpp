@@ -2,6 +2,7 @@
 
 #include "suggest.h"
 #include "table/field_number.h"
+#include "texts/ascii.h"
 
 #include <algorithm>
 
@@ -87,7 +88,7 @@ Error read_decimal(std::string_view option, std::string_view text, std::int32_t 
 Error read_word(const Kind& kind, std::string_view option, std::string_view text,
                 std::optional<std::string>& into)
 {
-    const std::string word = kind.any_case ? lowered(text) : std::string(text);
+    const std::string word = kind.any_case ? xptable::lowered(text) : std::string(text);
     const std::vector<std::string_view> names = kind.names();
     if (std::find(names.begin(), names.end(), word) == names.end())
         return not_one_of(option, text, kind.what, names, listed(kind));
@@ -171,14 +172,6 @@ std::string listed(const Kind& kind)
         text += std::string(names[k]) +
                 (k + 2 < names.size() ? ", " : k + 1 < names.size() ? " or " : "");
     return text;
-}
-
-std::string lowered(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out)
-        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return out;
 }
 
 }  // namespace exptable

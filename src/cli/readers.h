@@ -120,7 +120,4 @@ bool given(const Kind& kind, const Options& o);
 std::string alternatives(const Kind& kind);
 std::string listed(const Kind& kind);
 
-// ASCII letters made small, the rest as it is.
-std::string lowered(std::string_view s);
-
 }  // namespace exptable

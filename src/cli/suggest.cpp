@@ -1,19 +1,12 @@
 #include "suggest.h"
 
+#include "texts/ascii.h"
+
 #include <algorithm>
 #include <cstddef>
 
 namespace exptable {
 namespace {
-
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string lowered(std::string_view s)
-{
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(), lower);
-    return out;
-}
 
 // Edits (insert, delete, replace, swap neighbours) from a to b.
 std::size_t distance(const std::string& a, const std::string& b)
@@ -39,7 +32,7 @@ std::size_t distance(const std::string& a, const std::string& b)
 std::vector<std::string_view> nearest_names(std::string_view typed,
                                             const std::vector<std::string_view>& known)
 {
-    const std::string t = lowered(typed);
+    const std::string t = xptable::lowered(typed);
     if (t.empty() || t.size() > 64)
         return {};
     // One slip in a short word, two in a longer one.
@@ -47,7 +40,7 @@ std::vector<std::string_view> nearest_names(std::string_view typed,
     std::size_t best = allowed + 1;
     std::vector<std::string_view> found;
     for (std::string_view name : known) {
-        const std::string k = lowered(name);
+        const std::string k = xptable::lowered(name);
         std::size_t d = distance(t, k);
         const bool begins = t.size() >= 2 && k.compare(0, t.size(), t) == 0;
         const bool continues = k.size() >= 3 && t.compare(0, k.size(), k) == 0;

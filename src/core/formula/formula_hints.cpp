@@ -3,6 +3,7 @@
 // the wrong letter case (Level). The reader's message stays as it was; the
 // hint only adds what was probably meant.
 #include "formula/formula.h"
+#include "texts/ascii.h"
 
 #include <string>
 
@@ -31,15 +32,6 @@ std::size_t number_start(std::string_view text, std::size_t end)
     while (start > 0 && (digit(text[start - 1]) || text[start - 1] == '.'))
         --start;
     return start;
-}
-
-std::string lowered(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
 }
 
 }  // namespace

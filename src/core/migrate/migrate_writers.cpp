@@ -1,6 +1,7 @@
 #include "migrate/migrate_writers.h"
 
 #include "migrate/migrate.h"
+#include "texts/ascii.h"
 #include "writers/pawn_lookup.h"
 
 #include <algorithm>
@@ -8,15 +9,6 @@
 namespace xptable {
 
 namespace {
-
-std::string lowered(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 // Names have passed check_sql_name, so quoting needs no escapes; it keeps
 // names the dialect reserves (order, level) usable.
