@@ -255,6 +255,8 @@ TEST(Migration, SqlNamesArePlainIdentifiers)
     const Rows a = {0, 10}, b = {0, 20};
     const std::string id = migration_id(a, b, "players", "xp");
     EXPECT_EQ(id.size(), 32u);
+    // Databases keep it: the same rows and names always give these bytes.
+    EXPECT_EQ(id, "c3340b27bce2e05ab29d6b01df577fed");
     EXPECT_NE(id, migration_id(b, a, "players", "xp"));
     EXPECT_NE(id, migration_id(a, b, "players", "xp2"));
     EXPECT_NE(id, migration_id(a, b, "player", "sxp"));

@@ -2,6 +2,7 @@
 
 #include "migrate/migrate.h"
 #include "texts/ascii.h"
+#include "texts/fnv1a.h"
 #include "writers/pawn_lookup.h"
 
 #include <algorithm>
@@ -20,16 +21,7 @@ std::string quoted(std::string_view name, SqlDialect dialect)
 
 // FNV-1a, 64 bits, twice with different starting points: not secret, only
 // distinct for different migrations.
-struct Fnv {
-    std::uint64_t h;
-    void add(std::string_view s)
-    {
-        for (const char c : s) {
-            h ^= static_cast<unsigned char>(c);
-            h *= 0x100000001b3ull;
-        }
-    }
-};
+using Fnv = Fnv1a<std::uint64_t>;
 
 void add_rows(Fnv& a, Fnv& b, const std::vector<std::uint32_t>& rows)
 {
@@ -103,13 +95,13 @@ std::string migration_id(const std::vector<std::uint32_t>& old_rows,
                          const std::vector<std::uint32_t>& new_rows, std::string_view table,
                          std::string_view column)
 {
-    Fnv a{0xcbf29ce484222325ull}, b{0x84222325cbf29ce4ull};
+    Fnv a{Fnv::kBasis}, b{0x84222325cbf29ce4ull};
     const std::string names = std::string(table) + "\n" + std::string(column) + "\n";
     a.add(names);
     b.add(names);
     add_rows(a, b, old_rows);
     add_rows(a, b, new_rows);
-    return hex(a.h) + hex(b.h);
+    return hex(a.value) + hex(b.value);
 }
 
 std::string migration_sql(const std::vector<std::uint32_t>& old_rows,

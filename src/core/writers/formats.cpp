@@ -8,6 +8,7 @@
 #include "writers/plot.h"
 #include "writers/text_rows.h"
 #include "table/table_rows.h"
+#include "texts/fnv1a.h"
 
 #include <algorithm>
 #include <charconv>
@@ -132,14 +133,11 @@ static_assert(kIncludeGuardPrefix.size() + kIncludeNameMax + kFingerprintSuffix.
 // 1073741824", the same bytes on every build.
 std::uint32_t entries_fingerprint(std::string_view entries) noexcept
 {
-    std::uint32_t hash = 2166136261u;
-    for (const char c : entries) {
-        if (c == '\n')
-            continue;
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 16777619u;
-    }
-    return hash;
+    Fnv1a<std::uint32_t> hash;
+    for (const char c : entries)
+        if (c != '\n')
+            hash.add(static_cast<unsigned char>(c));
+    return hash.value;
 }
 
 // Puts the fingerprint of the entries in place of every mark in the head's
