@@ -1154,11 +1154,17 @@ WORK_CASES = [
               r"would take \d+ bytes as JSON, .*; lower --levels to at most 2796190$"),
          cpu=20),
     # Between chosen ends: a count certain to fit (every row as long as the
-    # last), never "at most 0".
-    hostile("work_between_ends_too_large",
-            ends(3000000, 1, 1000000000, "--curve", "linear", "--format", "csv"),
-            r"would take more than the 33554432 bytes \(32 MiB\) as CSV this program builds; "
-            r"lower --levels to at most 1733276$"),
+    # last), never "at most 0". Its rows are shorter, so one more fits too.
+    dict(hostile("work_between_ends_too_large",
+                 ends(3000000, 1, 1000000000, "--curve", "linear", "--format", "csv"),
+                 r"would take more than the 33554432 bytes \(32 MiB\) as CSV this program builds; "
+                 r"lower --levels to at most 1733277$"), advice="holds"),
+    # Every row as long as the last: the count is exact, one more fails (no
+    # closing row counted that a CSV without the limit at its end leaves out).
+    dict(hostile("work_between_ends_exact",
+                 ends(3000000, 1000000000, 1073741000, "--curve", "linear", "--format", "csv"),
+                 r"would take more than the 33554432 bytes \(32 MiB\) as CSV this program builds; "
+                 r"lower --levels to at most 1733277$"), advice=True),
     fails("work_first_level_over_the_limit", with_formula("10^4900*level"),
           r"at level 1 \(value more than 68719476736\); even with --multiplier 1 level 1 is over "
           r"the limit, so no number of levels helps; make the formula itself smaller$"),
@@ -1285,13 +1291,16 @@ def check(case, folder, before, proc, failures):
 
 
 def check_advice(case, program, folder, proc, failures):
-    """Runs again with each suggested value, and with one more than it."""
+    """Runs again with each suggested value, and (unless the advice only
+    holds) with one more than it."""
     line = proc.stderr.decode("utf-8", "replace")
     suggestions = re.findall(r"lower (--levels|--multiplier) to at most (\d+)", line)
     if not suggestions:
         failures.append("the message suggests no value")
     for option, value in suggestions:
-        for tried, status in ((int(value), 0), (int(value) + 1, 1)):
+        # "holds": a count certain to fit, not the most; one more may fit too.
+        tries = [(int(value), 0)] + ([] if case["advice"] == "holds" else [(int(value) + 1, 1)])
+        for tried, status in tries:
             args = list(case["args"])
             args[args.index(option) + 1] = str(tried)
             again = subprocess.run(program + args, cwd=folder, timeout=120,

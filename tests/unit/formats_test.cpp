@@ -289,6 +289,37 @@ TEST(FormatRefusals, BadNameBuildsNothing)
     EXPECT_EQ(out, "kept");
 }
 
+// Between chosen ends with rows of ten digits from level 1 on, the count that
+// fits is known without a walk, and exactly: the CSV's closing row is there
+// only when the last level needs the limit itself (a curve that turns there,
+// so the closing entry stays within it).
+TEST(FormatBudget, MostFittingLevelsBetweenEndsInCsv)
+{
+    const struct {
+        std::uint32_t last;
+        int round;
+        const char* formula;  // the shape; linear without one
+        bool closing;
+    } cases[] = {{1073000000, 0, nullptr, false},
+                 {1073000000, 9, nullptr, false},
+                 {1073741824, 0, "3998*level - level^2", true}};
+    for (const auto& c : cases) {
+        const std::string what = std::to_string(c.last) + " round " + std::to_string(c.round);
+        const Shape shape = c.formula ? formula_shape(c.formula) : Shape{shape::Linear{}};
+        TextRequest t{{.source = Between{.shape = shape, .first = 1000000000, .last = c.last},
+                       .levels = 2000,
+                       .round = c.round},
+                      Format::Csv};
+        std::string out;
+        ASSERT_EQ(build_text(t, out, UINT64_MAX).status, TableStatus::Built) << what;
+        EXPECT_EQ(out.ends_with("2000,1073741824\r\n"), c.closing) << what;
+        // The budget this table needs: exactly its count fits.
+        EXPECT_EQ(max_fitting_text_levels(t, out.size()), 2000) << what;
+        t.table.levels = 3000;
+        EXPECT_EQ(max_fitting_text_levels(t, out.size()), 2000) << what;
+    }
+}
+
 // ---- The include's fingerprint -------------------------------------------------
 
 // 32-bit FNV-1a, as published: offset basis 2166136261, prime 16777619.

@@ -80,7 +80,7 @@ char* put(char* p, const char (&text)[N]) noexcept
 
 // The Pawn entry lines: a line feed before every 20th entry, "value," for
 // each row, then the closing entry (no brace).
-std::uint64_t entry_lines_size(const Rows& rows) noexcept
+std::uint64_t entry_lines_size(const TextRequest&, const Rows& rows) noexcept
 {
     return rows.levels / kPerLine + 1   // line feeds before rows 0, 20, 40...
            + rows.digits                // the values
@@ -112,7 +112,7 @@ constexpr std::size_t kCommandLineMost = 480;
 // sized exactly, then written straight into place) and a short tail.
 struct Writer {
     std::string (*head)(const TextRequest&, std::uint64_t levels);
-    std::uint64_t (*rows_size)(const Rows& rows);
+    std::uint64_t (*rows_size)(const TextRequest&, const Rows& rows);
     char* (*write_rows)(char* p, char* end, const Rows& rows);
     std::string (*tail)(const TextRequest&);
 };
@@ -269,7 +269,7 @@ std::string json_head(const TextRequest& r, std::uint64_t levels)
 }
 
 // "value," for each row, then the closing entry.
-std::uint64_t json_rows_size(const Rows& rows) noexcept
+std::uint64_t json_rows_size(const TextRequest&, const Rows& rows) noexcept
 {
     return rows.digits + rows.levels + (sizeof kLimitText - 1);
 }
@@ -290,26 +290,38 @@ char* write_json_rows(char* p, char* end, const Rows& rows)
 // there is no level, the closing row follows, and the table reads back whole.
 std::string csv_head(const TextRequest&, std::uint64_t) { return "level,xp\r\n"; }
 
+// Rounded to at most nine significant digits, no row is the limit's ten-digit
+// 1073741824.
+static_assert(kRoundMax < 10 && kLimit == 1073741824);
+
 bool csv_closing_row(const Rows& rows)
 {
-    if (rows.levels == 0)
-        return true;
-    // Rows only sized, not kept: count the closing row, so a size stays an upper bound.
-    if (rows.in_order && rows.kept.size() < rows.levels)
-        return true;
-    return rows.at(rows.levels - 1) == kLimit;
+    return rows.levels == 0 || rows.at(rows.levels - 1) == kLimit;
 }
 
-std::uint64_t csv_closing_size(const Rows& rows)
+// The same for a size, whose rows may be only sized, not kept.
+bool csv_closing_row(const TableRequest& table, const Rows& rows)
 {
-    return csv_closing_row(rows) ? count_digits(rows.levels + 1) - count_digits(rows.levels) + 1 +
-                                       (sizeof kLimitText - 1) + 2
-                                 : 0;
+    if (rows.levels == 0 || !rows.in_order || rows.kept.size() >= rows.levels)
+        return csv_closing_row(rows);
+    // Between chosen ends the last level needs --last itself; elsewhere
+    // count the closing row, so a size stays an upper bound.
+    if (const Between* ends = between(table))
+        return table.round == 0 && ends->last == kLimit;
+    return true;
 }
 
-std::uint64_t csv_rows_size(const Rows& rows)
+std::uint64_t csv_closing_size(const TableRequest& table, const Rows& rows)
 {
-    return count_digits(rows.levels) + rows.digits + 3 * rows.levels + csv_closing_size(rows);
+    return csv_closing_row(table, rows) ? count_digits(rows.levels + 1) - count_digits(rows.levels) +
+                                              1 + (sizeof kLimitText - 1) + 2
+                                        : 0;
+}
+
+std::uint64_t csv_rows_size(const TextRequest& request, const Rows& rows)
+{
+    return count_digits(rows.levels) + rows.digits + 3 * rows.levels +
+           csv_closing_size(request.table, rows);
 }
 
 char* write_csv_rows(char* p, char* end, const Rows& rows)
@@ -356,7 +368,7 @@ TableResult measure(const TextRequest& request, Rows& rows, std::uint64_t budget
     const Writer writer = writer_for(request.format);
     head = writer.head(request, rows.levels);
     tail = writer.tail(request);
-    result.text_size = head.size() + writer.rows_size(rows) + tail.size();
+    result.text_size = head.size() + writer.rows_size(request, rows) + tail.size();
     result.status = result.text_size > budget ? TableStatus::TooLarge : TableStatus::Built;
     if (result.status == TableStatus::TooLarge)
         result.rows_checked = 0;
@@ -491,7 +503,7 @@ std::uint64_t form_size(const TextRequest& request, std::uint64_t levels, std::u
         sized.kept.swap(*walked);
     const Writer writer = writer_for(r.format);
     const std::uint64_t size =
-        writer.head(r, levels).size() + writer.rows_size(sized) + writer.tail(r).size();
+        writer.head(r, levels).size() + writer.rows_size(r, sized) + writer.tail(r).size();
     if (walked)
         sized.kept.swap(*walked);
     return size;
@@ -643,7 +655,8 @@ TableResult build_text(const TextRequest& request, std::string& out, std::uint64
         result.rows_checked = 0;
         return result;
     }
-    const std::size_t head_size = static_cast<std::size_t>(size - writer.rows_size(rows) - tail.size());
+    const std::size_t head_size =
+        static_cast<std::size_t>(size - writer.rows_size(request, rows) - tail.size());
     char* p = text.data() + head_size;
     p = writer.write_rows(p, text.data() + text.size(), rows);
     put(p, tail.data(), tail.size());
