@@ -41,8 +41,10 @@ int run(const std::vector<std::string>& args)
         say(*error);
         return kUsage;
     }
-    if (o.max_level)
+    if (o.max_level) {
         o.levels = *o.max_level + 1;
+        advise_in_max_level(true);
+    }
 
     TableFile from;
     if (o.from) {
@@ -78,7 +80,9 @@ int main(int argc, char** argv)
     try {
         return exptable::run(exptable::arguments(argc, argv));
     } catch (const std::bad_alloc&) {
-        std::fputs("exptable: not enough memory; lower --levels\n", stderr);
+        // A short string: no allocation.
+        std::fprintf(stderr, "exptable: not enough memory; lower %s\n",
+                     exptable::levels_option().c_str());
         return exptable::kTableFails;
     } catch (const std::exception& e) {
         exptable::say(std::string("unexpected failure: ") + e.what());

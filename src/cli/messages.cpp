@@ -18,6 +18,14 @@ void say(const std::string& line)
     std::fprintf(stderr, "exptable: %s\n", line.c_str());
 }
 
+namespace {
+bool g_max_level = false;
+}  // namespace
+
+void advise_in_max_level(bool yes) { g_max_level = yes; }
+
+std::string levels_option() { return g_max_level ? "--max-level" : "--levels"; }
+
 std::string shown(std::string_view value)
 {
     constexpr std::size_t kMax = 40;
@@ -30,6 +38,16 @@ std::string shown_path(std::string_view path)
 }
 
 namespace {
+
+// A count of levels as the option it was given with takes it: --max-level
+// is one less.
+std::string as_given(std::int64_t levels) { return std::to_string(g_max_level ? levels - 1 : levels); }
+
+// "--levels to at most N", or "--max-level to at most N - 1".
+std::string levels_at_most(std::int64_t levels)
+{
+    return levels_option() + " to at most " + as_given(levels);
+}
 
 // "" for the Pawn array, " as CSV" and so on for the others.
 std::string as_format(xptable::Format format)
@@ -86,11 +104,11 @@ int report_refusal(const xptable::TableRequest& request, const xptable::Advice& 
                            "'s " + why.previous + ": a player would skip a level";
         if (ends && advice.work_ran_out)
             line += "; " + budget_words() + " ran out before the smallest --last that rises was"
-                    " found; raise --last or lower --levels";
+                    " found; raise --last or lower " + levels_option();
         else if (ends)
             line += advice.smallest_last != 0 ? "; raise --last to at least " +
                                                     std::to_string(advice.smallest_last) +
-                                                    " or lower --levels"
+                                                    " or lower " + levels_option()
                                               : "; the curve itself does not rise there";
         say(line);
         break;
@@ -105,7 +123,7 @@ int report_refusal(const xptable::TableRequest& request, const xptable::Advice& 
             why.formula_refusal->reason == xptable::formula::Refusal::Reason::WorkBudget) {
             // A built-in curve between chosen ends: its rows' own arithmetic.
             say("the table needs too much work for " + budget_words() + ": it ran out at level " +
-                level + "; lower --levels");
+                level + "; lower " + levels_option());
             break;
         }
         say("--formula: " + words);
@@ -128,19 +146,22 @@ std::string limit_advice(const xptable::Advice& advice)
 {
     if (advice.work_ran_out)
         return budget_words() + " ran out before the most levels and multiplier that pass were"
-               " found; lower --levels or --multiplier";
+               " found; lower " + levels_option() + " or --multiplier";
     if (advice.first_level_over)
         return "even with --multiplier 1 level 1 is over the limit, so no number of levels"
                " helps; make the formula itself smaller";
     std::string words;
     if (advice.most_levels > 0)
-        words = "lower --levels to at most " + std::to_string(advice.most_levels);
+        words = "lower " + levels_at_most(advice.most_levels);
     if (advice.most_multiplier > 0)
         words += (words.empty() ? "" : ", or ") + std::string("lower --multiplier to at most ") +
                  std::to_string(advice.most_multiplier);
     if (words.empty())
-        words = "lower both --levels and --multiplier (with --multiplier 1, at most " +
-                std::to_string(advice.most_levels_at_one) + " levels pass)";
+        words = "lower both " + levels_option() + " and --multiplier (with --multiplier 1, " +
+                (g_max_level ? "at most --max-level " + as_given(advice.most_levels_at_one) +
+                                   " passes)"
+                             : "at most " + std::to_string(advice.most_levels_at_one) +
+                                   " levels pass)");
     return words;
 }
 
@@ -187,8 +208,8 @@ int report_failure(const xptable::TextRequest& text, const xptable::TableResult&
         const std::string fitting = std::to_string(advice.fitting_levels);
         if (advice.work_ran_out)
             say("the table for " + std::to_string(request.levels) + " levels would take " + size +
-                "; " + budget_words() + " ran out before the levels that fit were found; lower"
-                " --levels");
+                "; " + budget_words() + " ran out before the levels that fit were found; lower " +
+                levels_option());
         else if (xptable::imported(request))
             // --levels does not go with a table read from a file: say which
             // of its entries to keep.
@@ -201,11 +222,11 @@ int report_failure(const xptable::TextRequest& text, const xptable::TableResult&
                            fitting + " on make it too large, so keep at most the first " + fitting));
         else if (r.text_size > xptable::kTextBudget || !advice.size_exact)
             say("the table for " + std::to_string(request.levels) + " levels would take " + size +
-                (advice.fitting_levels < 1 ? "; lower --levels"
-                                           : "; lower --levels to at most " + fitting));
+                (advice.fitting_levels < 1 ? "; lower " + levels_option()
+                                           : "; lower " + levels_at_most(advice.fitting_levels)));
         else
             say("not enough memory for the " + std::to_string(r.text_size) +
-                "-byte table; lower --levels");
+                "-byte table; lower " + levels_option());
         return kTableFails;
     }
     if (r.status == TableStatus::Refused)
@@ -224,27 +245,28 @@ std::optional<std::int32_t> choose_multiplier(const xptable::TableRequest& reque
         say("multiplier " + std::to_string(t.multiplier));
         return t.multiplier;
     case xptable::TargetStatus::TooFewLevels:
-        say("--target needs --levels 2 or more: with --levels " + levels +
+        say("--target needs " + levels_option() + " " + as_given(2) + " or more: with " +
+            levels_option() + " " + as_given(request.levels) +
             " the last level is level 0, which always needs 0 points");
         break;
     case xptable::TargetStatus::OverLimit:
         say(none + "even --multiplier 1 breaks the limit of " + std::to_string(xptable::kLimit) +
             " with " + levels + " levels; " +
-            (t.most_levels > 0 ? "lower --levels to at most " + std::to_string(t.most_levels)
+            (t.most_levels > 0 ? "lower " + levels_at_most(t.most_levels)
              : xptable::work_ran_out(request)
-                 ? budget_words() + " ran out before the most levels that pass were found; lower"
-                                    " --levels"
+                 ? budget_words() + " ran out before the most levels that pass were found; lower " +
+                       levels_option()
                  : std::string("even level 1 is over it; make the formula smaller")));
         break;
     case xptable::TargetStatus::BelowFirst:
         say(none + "even --multiplier 1 makes level " + std::to_string(request.levels - 1) +
             " need " + std::to_string(t.last_xp) + " points; raise --target to at least " +
-            std::to_string(t.last_xp) + " or lower --levels");
+            std::to_string(t.last_xp) + " or lower " + levels_option());
         break;
     case xptable::TargetStatus::TooLarge:
         say(none + "even with --multiplier 1 the table for " + levels +
-            " levels is larger than this program builds; lower --levels" +
-            (t.most_levels > 0 ? " to at most " + std::to_string(t.most_levels) : std::string()));
+            " levels is larger than this program builds; lower " +
+            (t.most_levels > 0 ? levels_at_most(t.most_levels) : levels_option()));
         break;
     case xptable::TargetStatus::Refused:
         // The rows' own refusal (the formula's, or the work budget's), said

@@ -16,6 +16,13 @@ enum ExitStatus : int { kWritten = 0, kTableFails = 1, kUsage = 2 };
 // A line to say, or none: what the readers and the checks return.
 using Error = std::optional<std::string>;
 
+// The advice names the option the level count was given with: after
+// --max-level it speaks in --max-level (one less than the levels), so it can
+// be followed as written.
+void advise_in_max_level(bool yes);
+// "--levels" or "--max-level", as the count was given.
+std::string levels_option();
+
 // "exptable: LINE" on standard error.
 void say(const std::string& line);
 

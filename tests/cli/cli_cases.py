@@ -1011,6 +1011,26 @@ LOOP_CASES = [
           r"--max-level '2147483647' is too large; give a whole number from 0 to 2147483646"),
     usage("ends_max_level_too_low", ["--max-level", "1", "--first", "5", "--last", "50"],
           r"need --levels 3 or more \(--max-level 2\): with --max-level 1 there is"),
+    # After --max-level the advice speaks in it, one less than the levels, so
+    # it can be followed as written (and one more fails).
+    *[over("max_level_advice_" + name, ["--max-level", *args], message) for name, args, message in (
+        ("over_limit", ["32768", "--speed", "fast", "--multiplier", "1"],
+         r"would need must stay within the limit too; lower --max-level to at most 32767$"),
+        ("or_multiplier", ["19", "--speed", "normal", "--multiplier", "1000000"],
+         r"at level 19 \(value 1083000000\); lower --max-level to at most 17, "
+         r"or lower --multiplier to at most 894784$"),
+        ("too_large", ["3999999", "--speed", "fast", "--multiplier", "0", "--format", "csv"],
+         r"the table for 4000000 levels would take 42888900 bytes as CSV, .*; "
+         r"lower --max-level to at most 3151411$"),
+        ("between_ends", ["2999999", "--first", "1000000000", "--last", "1073741000",
+                          "--curve", "linear", "--format", "csv"],
+         r"lower --max-level to at most 1733276$"),
+    )],
+    fails("max_level_target_too_few", ["--speed", "fast", "--max-level", "0", "--target", "100"],
+          r"--target needs --max-level 1 or more: with --max-level 0 the last level is level 0"),
+    fails("max_level_target_too_many",
+          ["--speed", "fast", "--max-level", "39999", "--target", "1000"],
+          r"breaks the limit of 1073741824 with 40000 levels; lower --max-level to at most 32767$"),
     # A design file: the same table again, options replacing its fields.
     ok("design_makes_the_table", ["--design", "d.json"], FAST_3_X10,
        before=design_file(FAST_3_X10_DESIGN)),
@@ -1294,7 +1314,7 @@ def check_advice(case, program, folder, proc, failures):
     """Runs again with each suggested value, and (unless the advice only
     holds) with one more than it."""
     line = proc.stderr.decode("utf-8", "replace")
-    suggestions = re.findall(r"lower (--levels|--multiplier) to at most (\d+)", line)
+    suggestions = re.findall(r"lower (--levels|--max-level|--multiplier) to at most (\d+)", line)
     if not suggestions:
         failures.append("the message suggests no value")
     for option, value in suggestions:
