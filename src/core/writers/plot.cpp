@@ -66,7 +66,7 @@ int bold_advance(char32_t c) noexcept
         716, 716, 493, 595, 478, 712, 652, 924, 645, 621, 582, 712, 365, 712, 838};        // 'p' to '~'
     if (c >= 0x20 && c < 0x7f)
         return kAscii[c - 0x20];
-    if (c == U'ł')
+    if (c == 0x142)  // ł
         return 371;
     if (c == 0xa0)
         return kAscii[0];  // the no-break space of Polish digit groups
