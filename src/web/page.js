@@ -43,8 +43,6 @@
   const WORKING_AFTER = 300;
   // The most of a link's field the form shows: over every field's limit.
   const LINK_SHOWN = 8192;
-  // This script, for the worker that runs the core.
-  const SCRIPT = document.currentScript ? document.currentScript.textContent : '';
   const SPEEDS = { fast: '1', normal: '2', slow: '3' };
   const DEFAULT_NAME = 'LevelXP';
   const named = (f) => f.format === 'pawn' || f.format === 'inc';
@@ -106,7 +104,6 @@
   // ---- The worker ---------------------------------------------------------
 
   let worker = null;
-  let workerUrl = null;
   let nextId = 0;
   const waiting = new Map();  // request id -> what to do with its answer
   let working = null;         // the table being worked out: { started, timer }
@@ -119,8 +116,9 @@
   }
 
   function startWorker() {
-    if (!workerUrl) workerUrl = URL.createObjectURL(new Blob([SCRIPT], { type: 'text/javascript' }));
-    worker = new Worker(workerUrl);
+    // The first one start.js started as this script began (see there).
+    worker = Module.worker || Module.newWorker();
+    Module.worker = null;
     worker.onmessage = (e) => {
       const m = e.data;
       if (m.aborted) return cannotRun();

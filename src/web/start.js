@@ -7,9 +7,32 @@
 // browser's DecompressionStream.
 if (typeof document !== 'undefined') {
   Module['instantiateWasm'] = function () { return {}; };
+  // Every worker runs this script, sent to it as text (a worker made from the
+  // whole script waits while the browser hands it over); the first one
+  // started in the page's head (shell.html). page.js takes it.
+  (function () {
+    var workerText = document.currentScript ? document.currentScript.textContent : '';
+    var early = self['exptableWorker'];
+    self['exptableWorker'] = null;
+    Module['newWorker'] = function () {
+      var worker = early || new Worker(self['exptableWorkerUrl']);
+      early = null;
+      worker.postMessage(workerText);
+      return worker;
+    };
+    try {
+      Module['worker'] = Module['newWorker']();
+    } catch (e) {
+      // page.js tries again and says so when it cannot.
+    }
+  })();
 } else if (typeof tryParseAsDataURI === 'function') {
   Module['instantiateWasm'] = function (imports, receive) {
-    var bytes = tryParseAsDataURI(wasmBinaryFile);
+    // The browser's own decoder where there is one: the runtime's loop over
+    // the text takes tens of ms.
+    var bytes = typeof Uint8Array.fromBase64 === 'function' && isDataURI(wasmBinaryFile)
+      ? Uint8Array.fromBase64(wasmBinaryFile.slice(dataURIPrefix.length))
+      : tryParseAsDataURI(wasmBinaryFile);
     // Compiled as it is unpacked.
     var started = bytes[0] === 0x1f && bytes[1] === 0x8b
       ? WebAssembly.instantiateStreaming(new Response(

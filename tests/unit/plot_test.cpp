@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -338,6 +340,69 @@ TEST(PlotCompare, LongTitlesAreShortenedToFitAPhone)
     EXPECT_NE(narrow.find("<tspan"), std::string::npos);
     const std::size_t legend_at = narrow.find("<g class=\"legend\"");
     EXPECT_GT(std::stod(attribute(narrow.substr(legend_at), "text", "y")), 38 + 12);
+}
+
+// The title's lines: the texts of its tspans, or its one text.
+Texts title_lines(const std::string& svg)
+{
+    const std::size_t start = svg.find("font-weight=\"bold\">");
+    const std::size_t end = svg.find("</text>", start);
+    const std::string inner = svg.substr(start + 19, end - start - 19);
+    if (inner.find("<tspan") == std::string::npos)
+        return {inner};
+    Texts lines;
+    for (std::size_t at = inner.find("<tspan"); at != std::string::npos; at = inner.find("<tspan", at + 1)) {
+        const std::size_t open = inner.find('>', at) + 1;
+        lines.push_back(inner.substr(open, inner.find("</tspan>", open) - open));
+    }
+    return lines;
+}
+
+std::string without_spaces(std::string text)
+{
+    std::erase(text, ' ');
+    return text;
+}
+
+TEST(PlotTitle, LongTitlesWrapToANarrowPlotAndLoseNothing)
+{
+    TableRequest ends{.source = Between{.shape = shape::Power{.exponent = 125}, .first = 1000000,
+                                        .last = 1000000000},
+                      .levels = 99999, .round = 9};
+    // A formula's words have no space to break at: it breaks inside them.
+    const TableRequest formula = scaled_table(
+        kFast, 1000, 1, formula_shape("level*level+level*level*2+level*3+floor(level/7)*11+ceil(level/9)"));
+    TableRequest power = scaled_table(kSlow, 30000, 1, shape::Power{.exponent = 125});
+    power.round = 9;
+    const PlotLabels polish = plot_labels(Language::Polish);
+    for (const TableRequest* request : std::initializer_list<const TableRequest*>{&ends, &formula, &power})
+        for (const PlotLabels* labels : {static_cast<const PlotLabels*>(nullptr), &polish})
+            for (const int width : {kPlotMinWidth, 334, 720}) {
+                const std::string svg = plot_with(*request, nullptr, width, labels);
+                const std::size_t at = svg.find("<title>") + 7;
+                const std::string whole = svg.substr(at, svg.find("</title>") - at);
+                const Texts lines = title_lines(svg);
+                std::string joined;
+                for (const std::string& line : lines) {
+                    // These titles' characters average over 0.45 em: at 12 px a
+                    // line of more than this many runs past the picture.
+                    const auto characters = std::count_if(line.begin(), line.end(), [](char c) {
+                        return (static_cast<unsigned char>(c) & 0xc0) != 0x80;
+                    });
+                    EXPECT_LE(static_cast<double>(characters), (width - 16) / 5.4) << line;
+                    EXPECT_FALSE(line.empty());
+                    joined += line;
+                }
+                EXPECT_NE(without_spaces(whole).find(without_spaces(joined)), std::string::npos)
+                    << "every word kept, in order: " << joined;
+                // The plot starts below the last line.
+                const std::string axes = attribute(svg, "path class=\"axes\"", "d");
+                EXPECT_EQ(axes.substr(0, axes.find('V')),
+                          "M104 " + std::to_string(48 + 14 * (static_cast<int>(lines.size()) - 1)));
+                if (width == 720 && labels == nullptr && request != &ends) {
+                    EXPECT_EQ(lines.size(), 1u) << "a wide picture keeps one line";
+                }
+            }
 }
 
 TEST(PlotCompare, RefusesWhatEitherTableRefuses)

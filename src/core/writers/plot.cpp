@@ -8,6 +8,7 @@
 #include "texts/texts.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <initializer_list>
 #include <memory>
@@ -24,7 +25,7 @@ using namespace rows;
 constexpr int kLeft = 104;   // room for "1,073,741,824"
 constexpr int kRight = 44;   // room for the last level label
 constexpr int kTop = 48;     // room for the title and the closing note
-constexpr int kLineGap = 14;  // a title on two lines needs this much more
+constexpr int kLineGap = 14;  // each more line of the title needs this much more
 constexpr int kBottom = 56;
 constexpr std::uint64_t kMaxMarkers = 40;
 
@@ -34,11 +35,13 @@ struct Frame {
     int plot_width, plot_height;
 };
 
-// How the title is set: as large as the width allows, on two lines at the
-// smallest size when one is not enough (a phone's narrow plot).
+// How the title is set: as large as the width allows, on as many lines at
+// the smallest size as it needs when one is not enough (a phone's narrow
+// plot), broken after a comma where it can be, else at a space, else inside
+// a word (a long formula).
 struct TitleLayout {
     int font_size;
-    std::string first, second;  // second empty: one line
+    std::vector<std::string> lines;
 };
 
 std::size_t characters(std::string_view utf8)
@@ -49,26 +52,140 @@ std::size_t characters(std::string_view utf8)
     return n;
 }
 
+// The advance of a character of DejaVu Sans Bold, in thousandths of the font
+// size: the widest of the faces the picture names (Arial Bold is narrower),
+// so a line measured by it fits whichever one draws it.
+int bold_advance(char32_t c) noexcept
+{
+    static constexpr short kAscii[95] = {
+        348, 456, 521, 838, 696, 1002, 872, 306, 457, 457, 523, 838, 380, 415, 380, 365,   // ' ' to '/'
+        696, 696, 696, 696, 696, 696, 696, 696, 696, 696, 400, 400, 838, 838, 838, 580,    // '0' to '?'
+        1000, 774, 762, 734, 830, 683, 625, 821, 837, 372, 372, 775, 637, 995, 837, 850,   // '@' to 'O'
+        706, 850, 770, 720, 553, 812, 719, 1067, 771, 632, 725, 457, 365, 457, 838, 500,   // 'P' to '_'
+        500, 675, 716, 593, 716, 678, 435, 716, 712, 343, 343, 665, 343, 1042, 712, 687,   // '`' to 'o'
+        716, 716, 493, 595, 478, 712, 652, 924, 645, 621, 582, 712, 365, 712, 838};        // 'p' to '~'
+    if (c >= 0x20 && c < 0x7f)
+        return kAscii[c - 0x20];
+    if (c == 0x142)  // ł
+        return 371;
+    if (c == 0xa0)
+        return kAscii[0];  // the no-break space of Polish digit groups
+    if (c >= 0xc0 && c < 0x250)
+        return 870;  // Polish and other accented letters: no wider than N or O
+    return 1070;     // anything else: as wide as W
+}
+
+// The width of a text at a font size, in thousandths of a pixel.
+std::int64_t text_width(std::string_view utf8, int font_size)
+{
+    std::int64_t total = 0;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        const std::size_t n = lead < 0x80 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
+        char32_t c = n == 1 ? lead : lead & (0x7f >> n);
+        for (std::size_t k = 1; k < n && i + k < utf8.size(); ++k)
+            c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3f);
+        total += bold_advance(c);
+        i += n;
+    }
+    return total * font_size;
+}
+
+// A piece of the title that stays on one line, and whether a space goes
+// before it when it follows another on the same line.
+struct TitlePiece {
+    std::string text;
+    bool spaced;
+};
+
+// The title cut into pieces no wider than `room`: at ", " first; a part
+// still too wide at its spaces; a word still too wide between characters.
+std::vector<TitlePiece> title_pieces(const std::string& title, std::int64_t room, int font)
+{
+    std::vector<TitlePiece> pieces;
+    // Where the character that starts at `i` ends.
+    const auto after = [](std::string_view w, std::size_t i) {
+        ++i;
+        while (i < w.size() && (static_cast<unsigned char>(w[i]) & 0xc0) == 0x80)
+            ++i;
+        return i;
+    };
+    const auto words = [&](std::string_view part, bool spaced) {
+        for (std::size_t from = 0; from <= part.size();) {
+            std::size_t to = part.find(' ', from);
+            if (to == std::string_view::npos)
+                to = part.size();
+            std::string_view word = part.substr(from, to - from);
+            bool space = from == 0 ? spaced : true;
+            while (text_width(word, font) > room) {
+                // The longest start of the word that fits (one character at least).
+                std::size_t cut = after(word, 0);
+                while (cut < word.size() && text_width(word.substr(0, after(word, cut)), font) <= room)
+                    cut = after(word, cut);
+                pieces.push_back({std::string(word.substr(0, cut)), space});
+                word.remove_prefix(cut);
+                space = false;
+            }
+            if (!word.empty())
+                pieces.push_back({std::string(word), space});
+            from = to + 1;
+        }
+    };
+    std::size_t from = 0;
+    for (std::size_t at = title.find(", "); at != std::string::npos; at = title.find(", ", at + 1)) {
+        const std::string_view part(title.data() + from, at + 1 - from);
+        if (text_width(part, font) <= room)
+            pieces.push_back({std::string(part), from != 0});
+        else
+            words(part, from != 0);
+        from = at + 2;
+    }
+    const std::string_view rest(title.data() + from, title.size() - from);
+    if (text_width(rest, font) <= room)
+        pieces.push_back({std::string(rest), from != 0});
+    else
+        words(rest, from != 0);
+    return pieces;
+}
+
+// The pieces filled into lines no wider than `limit`, each as full as it goes.
+std::vector<std::string> fill_lines(const std::vector<TitlePiece>& pieces, std::int64_t limit, int font)
+{
+    std::vector<std::string> lines;
+    for (const TitlePiece& p : pieces) {
+        if (!lines.empty()) {
+            std::string longer = lines.back() + (p.spaced ? " " : "") + p.text;
+            if (text_width(longer, font) <= limit) {
+                lines.back().swap(longer);
+                continue;
+            }
+        }
+        lines.push_back(p.text);
+    }
+    return lines;
+}
+
 TitleLayout title_layout(const std::string& title, int width)
 {
-    // Average advance of DejaVu Sans Bold, about 0.62 em, with a margin.
-    const auto fits = [&](std::string_view text, double font) {
-        return static_cast<double>(characters(text)) * font * 0.65 <= width - 16;
-    };
-    if (fits(title, 15))
-        return {15, title, ""};
-    if (fits(title, 12))
-        return {12, title, ""};
-    // Break after the ", " nearest the middle.
-    std::size_t best = std::string::npos;
-    for (std::size_t at = title.find(", "); at != std::string::npos; at = title.find(", ", at + 1))
-        if (best == std::string::npos ||
-            (at > title.size() / 2 ? at - title.size() / 2 : title.size() / 2 - at) <
-                (best > title.size() / 2 ? best - title.size() / 2 : title.size() / 2 - best))
-            best = at;
-    if (best == std::string::npos)
-        return {12, title, ""};
-    return {12, title.substr(0, best + 1), title.substr(best + 2)};
+    const std::int64_t room = static_cast<std::int64_t>(width - 16) * 1000;
+    if (text_width(title, 15) <= room)
+        return {15, {title}};
+    constexpr int kSmall = 12;
+    if (text_width(title, kSmall) <= room)
+        return {kSmall, {title}};
+    const std::vector<TitlePiece> pieces = title_pieces(title, room, kSmall);
+    const std::size_t fewest = fill_lines(pieces, room, kSmall).size();
+    // As few lines as fit, and of them the most even: the narrowest limit
+    // that still needs no more lines.
+    std::int64_t low = 0, high = room;
+    while (high - low > 1000) {
+        const std::int64_t mid = low + (high - low) / 2;
+        if (fill_lines(pieces, mid, kSmall).size() <= fewest)
+            high = mid;
+        else
+            low = mid;
+    }
+    return {kSmall, fill_lines(pieces, high, kSmall)};
 }
 
 // The speed as the window's list shows it.
@@ -272,10 +389,9 @@ std::string svg(const Series& main, const Series* other, const Frame& frame,
     const std::string raw_title = plot_title(request, labels);
     const TitleLayout layout = title_layout(raw_title, frame.width);
     Frame f = frame;
-    if (!layout.second.empty()) {
-        f.top += kLineGap;
-        f.plot_height -= kLineGap;
-    }
+    const int more_lines = static_cast<int>(layout.lines.size()) - 1;
+    f.top += kLineGap * more_lines;
+    f.plot_height -= kLineGap * more_lines;
 
     // The hours' own axis on the right, as wide as its longest label.
     const bool hours = main.has_hours || (other && other->has_hours);
@@ -340,12 +456,13 @@ std::string svg(const Series& main, const Series* other, const Frame& frame,
     const std::string middle = std::to_string(f.width / 2);
     s += "<text x=\"" + middle + "\" y=\"24\" text-anchor=\"middle\" font-size=\"" +
          std::to_string(layout.font_size) + "\" font-weight=\"bold\">";
-    if (layout.second.empty())
+    if (layout.lines.size() == 1)
         s += title;
     else
-        s += "<tspan x=\"" + middle + "\">" + escaped(layout.first) + "</tspan><tspan x=\"" +
-             middle + "\" dy=\"" + std::to_string(kLineGap) + "\">" + escaped(layout.second) +
-             "</tspan>";
+        for (std::size_t i = 0; i < layout.lines.size(); ++i)
+            s += "<tspan x=\"" + middle + "\"" +
+                 (i == 0 ? std::string() : " dy=\"" + std::to_string(kLineGap) + "\"") + ">" +
+                 escaped(layout.lines[i]) + "</tspan>";
     s += "</text>\n";
 
     if (!legend.empty()) {
