@@ -683,7 +683,7 @@ struct FastEvaluator::State {
     {
         const Run& here = runs[r];
         const Step* s = steps.data() + here.begin;
-        const Step* const end = steps.data() + here.end;
+        const Step* const end = s + (here.end - here.begin);
         while (s != end) {
             if (s->units != 0)
                 budget.spend(s->units);

@@ -100,21 +100,16 @@ public:
     }
 
 private:
-    enum class Quick { Settled, Exact, Refused };
+    using Quick = formula::FastEvaluator::Row;
 
     // The row from the fast filter, kept apart from the exact side's work
     // so that the usual row pays for none of it.
     Quick quick_row(std::uint64_t level, std::int64_t& out)
     {
-        if (!ends_) {
-            if (!fast_)
-                fast_ = std::make_unique<formula::FastEvaluator>(shape_, budget_);
-            switch (fast_->row(level, mf_, out, quick_refusal_)) {
-            case formula::FastEvaluator::Row::Settled: return Quick::Settled;
-            case formula::FastEvaluator::Row::Exact: return Quick::Exact;
-            case formula::FastEvaluator::Row::Refused: return Quick::Refused;
-            }
-        }
+        if (!fast_)
+            fast_ = std::make_unique<formula::FastEvaluator>(shape_, budget_);
+        if (!ends_)
+            return fast_->row(level, mf_, out, quick_refusal_);
         try {
             return fast_row(level, out) ? Quick::Settled : Quick::Exact;
         } catch (const formula::Refusal& why) {
@@ -183,8 +178,6 @@ private:
     // settles the rounding.
     bool fast_row(std::uint64_t level, std::int64_t& out)
     {
-        if (!fast_)
-            fast_ = std::make_unique<formula::FastEvaluator>(shape_, budget_);
         formula::Estimate v, row;
         if (level == 1 || level == levels_ - 1)
             return false;  // the ends themselves, exactly
