@@ -41,8 +41,9 @@ void build(benchmark::State& state, const xptable::TableRequest& request)
 
 // Whole tables of 4000 levels, a formula beside the built-in curve it
 // spells out: compare items_per_second (or instructions per row under
-// callgrind: `exptable --levels 4000 --speed fast --multiplier 1 ...`, the
-// 2-level run's count subtracted). Targets: level^2.5 within 2x of the
+// callgrind: tests/bench/per_row_instructions.sh runs `exptable --levels 4000
+// --speed fast --multiplier 1 ...` with the 2-level run's count
+// subtracted). Targets: level^2.5 within 2x of the
 // power curve, level^2 within 2x of quadratic; the published table of 99
 // levels under 3000 instructions a row.
 void BM_FormulaBesideCurve(benchmark::State& state)

@@ -60,6 +60,14 @@ const HairCase kHairs[] = {
     {"ConditionAHairFromZero", "(2^0.5 - 1.414213562373095048 and 1) * 5", 1, "5"},
     {"MinOfTwoAHairApart", "min(2^0.5, 1.414213562373095049) * 10^18 - 1414213562373095048", 1, "1"},
     {"InsideACarriedSum", "sum(k, 1, level, floor(k * 2^0.5 * 10^8 - k * 141421355.2373095048))", 3, "6"},
+    // Half powers go by a square root: 2^2.5 = 5.65685424949238019520675...,
+    // 3^7.5 = 3787.99511615313464094452..., 5^0.5 = 2.23606797749978969640917...
+    {"HalfPowerJustAboveAHalf", "level^2.5 - 5.1568542494923801952", 2, "1"},
+    {"HalfPowerJustBelowAHalf", "level^2.5 - 5.1568542494923801953", 2, "0"},
+    {"HalfPowerFloorJustAboveAWhole", "floor(level^7.5 - 3786.9951161531346409) * 10", 3, "10"},
+    {"HalfPowerFloorJustBelowAWhole", "floor(level^7.5 - 3786.9951161531346410) * 10", 3, "0"},
+    {"SquareRootJustAboveAHalf", "level^0.5 * 10^18 - 2236067977499789695.90917366873127623", 5, "1"},
+    {"SquareRootJustBelowAHalf", "level^0.5 * 10^18 - 2236067977499789695.90917366873127624", 5, "0"},
     {"ExactHalvesStayExact", "(2 * level + 1) / 2", 40, "41"},
     {"PerfectPowersStayExact", "level^1.5 + 0.5", 16, "65"},
 };
@@ -129,6 +137,9 @@ TEST(FastFilter, WholeTablesAreTheExactTables)
         {"level^(1/3) * 1000 + min(level^1.5, 40*level) - abs(30 - level)", 600, 1},
         {"(level / 7)^3 + (3/2)^(level/50) + round(level * 1.5)", 400, 5},
         {"level^2 * 2^0.5", 2000, 1},
+        {"level^7.5 / 10^9", 180, 1},  // level^7 within 2^53: by the square root
+        {"level^0.5 * 1000 + level^3", 2000, 1},
+        {"(level + 3)^3.5 / 7 - level^8 / 10^12", 600, 3},
     };
     for (const auto& c : cases) {
         auto f = must_read(c.text);

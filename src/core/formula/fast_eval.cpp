@@ -4,6 +4,7 @@
 // call inside one slow); the exact side is asked in functions of their own.
 #include "formula/fast_eval.h"
 
+#include "formula/carry_slot.h"
 #include "formula/estimate.h"
 #include "formula/formula_tree.h"
 #include "formula/real_ops.h"
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace xptable::formula {
 
@@ -39,6 +41,14 @@ double step_down(double x)
 }
 
 double step_up(double x) { return -step_down(-x); }
+
+// floor(x) for |x| < 2^62, exact, without a call into the C library
+// (which is where std::floor goes on a plain x86-64 build).
+double floor_small(double x)
+{
+    const auto t = static_cast<double>(static_cast<std::int64_t>(x));  // toward 0, exact
+    return t > x ? t - 1 : t;
+}
 
 int bit_length64(std::uint64_t x)
 {
@@ -375,7 +385,7 @@ bool half_up(const Estimate& x, std::int64_t& out)
     if (!(x.lower > -kExactDoubles && x.upper < kExactDoubles))
         return false;
     // n - 1/2 <= x < n + 1/2, with n +- 1/2 exact doubles.
-    const double n = std::floor(x.lower + 0.5);
+    const double n = floor_small(x.lower + 0.5);
     if (x.lower >= n - 0.5 && x.upper < n + 0.5) {
         out = static_cast<std::int64_t>(n);
         return true;
@@ -401,6 +411,50 @@ struct FastCarry {
 
 constexpr std::size_t kCarries = 4;
 
+// A formula compiled once into flat runs of steps over registers, one
+// register a node: the row runs a loop instead of walking the tree. The
+// nodes that choose what to evaluate (comparisons, and, or, not, if, sums)
+// are one step each, with their children as runs of their own. Each step
+// spends first the units of the nodes the tree walk would have entered
+// since the step before (a unit a node), so the budget is spent as the
+// walk spent it, in the same order.
+enum class Code : std::uint8_t {
+    GiveUp,  // a constant no estimate holds
+    Copy,
+    Add,
+    Subtract,
+    Multiply,
+    Divide,  // by an exact 0: the chain's node decided exactly, the rest skipped
+    Min,
+    Max,
+    Negate,
+    Power,
+    PowerWhole,  // by a constant whole exponent from 2 to 8, in `b`
+    PowerHalf,   // by a constant p/2, p odd from 1 to 15, p in `b`
+    Whole,       // floor, ceil, round
+    Abs,
+    Invariant,  // its run once, its value kept for every row after
+    Choice,     // compare, and, or, not, if, sum
+};
+
+struct Step {
+    Code code = Code::GiveUp;
+    std::uint32_t units = 0;  // spent before the step
+    std::uint32_t node = 0;   // the node it belongs to
+    std::uint32_t a = 0, b = 0, out = 0;
+    // Divide: the step after its chain; Invariant: its run; Choice: where
+    // its children's runs are listed.
+    std::uint32_t next = 0;
+};
+
+struct Run {
+    std::uint32_t begin = 0, end = 0;  // steps
+    std::uint32_t tail = 0;            // units after the last step
+    std::uint32_t result = 0;          // the register holding the value
+};
+
+constexpr std::uint32_t kLevelRegister = 0;
+
 }  // namespace
 
 struct FastEvaluator::State {
@@ -410,42 +464,167 @@ struct FastEvaluator::State {
     std::unique_ptr<Evaluator> exact;  // made when first needed
     std::uint64_t level = 0;
     std::vector<std::int64_t> vars;
-    std::vector<Estimate> constants;  // by node: a Const's estimate
-    std::vector<char> constant_ok;
-    std::vector<Estimate> invariant;  // by node: a value the same in every row
-    std::vector<char> invariant_set;
+    std::vector<char> constant_ok;     // by node: a Const the estimate holds
+    std::vector<char> invariant_set;   // by node: an invariant's register is kept
     std::vector<std::array<FastCarry, kCarries>> carries;
     std::vector<int> carry_index;
     std::uint64_t tick = 0;
     int give_ups = 0;
+    // The program: level, sum variables, then a register a node.
+    std::vector<Estimate> regs;
+    std::vector<Step> steps;
+    std::vector<Run> runs;
+    std::vector<std::uint32_t> child_runs;  // a Choice's children's runs, in order
+    std::uint32_t root_run = 0;
 
     State(std::shared_ptr<const Formula> formula, Budget& b)
         : keep(std::move(formula)), f(*keep), budget(b)
     {
         vars.assign(static_cast<std::size_t>(f.slots), 0);
         const std::size_t n = f.nodes.size();
-        constants.resize(n);
         constant_ok.assign(n, 0);
-        invariant.resize(n);
         invariant_set.assign(n, 0);
         carry_index.assign(n, -1);
+        regs.resize(1 + vars.size() + n);
         for (std::size_t i = 0; i < n; ++i) {
             const Node& node = f.nodes[i];
             if (node.op == Op::Const && node.value.is_exact()) {
                 const Fraction& v = node.value.fraction();
                 if (bit_length(v.numerator) < 63 && bit_length(v.denominator) < 63)
                     constant_ok[i] = small(v.numerator.convert_to<std::int64_t>(),
-                                           v.denominator.convert_to<std::int64_t>(), constants[i]);
+                                           v.denominator.convert_to<std::int64_t>(),
+                                           regs[node_register(static_cast<std::uint32_t>(i))]);
             }
             if (node.op == Op::Sum && node.carried) {
                 carry_index[i] = static_cast<int>(carries.size());
                 carries.emplace_back();
             }
         }
+        root_run = compile(f.root, false);
     }
 
     std::uint32_t child_id(const Node& n, std::uint32_t i) const { return f.children[n.first + i].node; }
     std::uint8_t flag(const Node& n, std::uint32_t i) const { return f.children[n.first + i].flag; }
+    std::uint32_t var_register(int slot) const { return 1 + static_cast<std::uint32_t>(slot); }
+    std::uint32_t node_register(std::uint32_t id) const
+    {
+        return 1 + static_cast<std::uint32_t>(vars.size()) + id;
+    }
+
+    // ---- compiling ----
+
+    // Node `id` as a run of its own (`entered`: its unit is spent by the
+    // step that runs it).
+    std::uint32_t compile(std::uint32_t id, bool entered)
+    {
+        std::vector<Step> code;
+        std::uint32_t pending = 0;
+        Run run;
+        run.result = emit(id, entered, code, pending);
+        run.tail = pending;
+        run.begin = static_cast<std::uint32_t>(steps.size());
+        for (Step& step : code)
+            if (step.code == Code::Divide)
+                step.next += run.begin;
+        steps.insert(steps.end(), code.begin(), code.end());
+        run.end = static_cast<std::uint32_t>(steps.size());
+        runs.push_back(run);
+        return static_cast<std::uint32_t>(runs.size() - 1);
+    }
+
+    static std::uint32_t take(std::uint32_t& pending) { return std::exchange(pending, 0); }
+
+    void push(std::vector<Step>& code, Code c, std::uint32_t& pending, std::uint32_t node,
+              std::uint32_t a, std::uint32_t b, std::uint32_t out, std::uint32_t next = 0)
+    {
+        code.push_back(Step{c, take(pending), node, a, b, out, next});
+    }
+
+    // Steps leaving node `id`'s value in the register returned.
+    std::uint32_t emit(std::uint32_t id, bool entered, std::vector<Step>& code, std::uint32_t& pending)
+    {
+        const Node& n = f.nodes[id];
+        if (!entered)
+            ++pending;
+        const std::uint32_t out = node_register(id);
+        switch (n.op) {
+        case Op::Const:
+            if (!constant_ok[id])
+                push(code, Code::GiveUp, pending, id, 0, 0, out);
+            return out;
+        case Op::Level: return kLevelRegister;
+        case Op::Var: return var_register(n.slot);
+        default: break;
+        }
+        if (n.invariant && !entered) {
+            const std::uint32_t run = compile(id, true);
+            push(code, Code::Invariant, pending, id, 0, 0, out, run);
+            return out;
+        }
+        switch (n.op) {
+        case Op::Add:
+        case Op::Mul:
+        case Op::Min:
+        case Op::Max: {
+            // A chain: each child in turn folded into the node's register.
+            std::uint32_t acc = emit(child_id(n, 0), false, code, pending);
+            const std::size_t first = code.size();
+            for (std::uint32_t i = 1; i < n.count; ++i) {
+                const std::uint32_t b = emit(child_id(n, i), false, code, pending);
+                Code c = n.op == Op::Min ? Code::Min : Code::Max;
+                if (n.op == Op::Add)
+                    c = flag(n, i) == kMinus ? Code::Subtract : Code::Add;
+                else if (n.op == Op::Mul)
+                    c = flag(n, i) == kDivide ? Code::Divide : Code::Multiply;
+                push(code, c, pending, id, acc, b, out);
+                acc = out;
+            }
+            if (acc != out)
+                push(code, Code::Copy, pending, id, acc, 0, out);
+            for (std::size_t i = first; i < code.size(); ++i)
+                if (code[i].code == Code::Divide && code[i].node == id)
+                    code[i].next = static_cast<std::uint32_t>(code.size());
+            return out;
+        }
+        case Op::Neg:
+        case Op::Floor:
+        case Op::Ceil:
+        case Op::Round:
+        case Op::Abs: {
+            const std::uint32_t a = emit(child_id(n, 0), false, code, pending);
+            push(code, n.op == Op::Neg ? Code::Negate : n.op == Op::Abs ? Code::Abs : Code::Whole,
+                 pending, id, a, 0, out);
+            return out;
+        }
+        case Op::Pow: {
+            const std::uint32_t a = emit(child_id(n, 0), false, code, pending);
+            const std::uint32_t b = emit(child_id(n, 1), false, code, pending);
+            const Estimate& k = regs[b];
+            if (f.nodes[child_id(n, 1)].op == Op::Const && constant_ok[child_id(n, 1)] && k.den == 1 &&
+                k.num >= 2 && k.num <= 8)
+                push(code, Code::PowerWhole, pending, id, a, static_cast<std::uint32_t>(k.num), out);
+            else if (f.nodes[child_id(n, 1)].op == Op::Const && constant_ok[child_id(n, 1)] &&
+                     k.den == 2 && k.num >= 1 && k.num <= 15)
+                push(code, Code::PowerHalf, pending, id, a, static_cast<std::uint32_t>(k.num), out);
+            else
+                push(code, Code::Power, pending, id, a, b, out);
+            return out;
+        }
+        default: {
+            // Its children are evaluated only as it chooses: a run each.
+            const auto listed = static_cast<std::uint32_t>(child_runs.size());
+            child_runs.resize(child_runs.size() + n.count);
+            for (std::uint32_t i = 0; i < n.count; ++i) {
+                const std::uint32_t run = compile(child_id(n, i), false);
+                child_runs[listed + i] = run;
+            }
+            push(code, Code::Choice, pending, id, 0, 0, out, listed);
+            return out;
+        }
+        }
+    }
+
+    // ---- running ----
 
     Evaluator& exact_evaluator()
     {
@@ -495,83 +674,151 @@ struct FastEvaluator::State {
         });
     }
 
-    // Node `id`'s truth: 1, 0, or -1 when the row is given up.
-    int truth_at(std::uint32_t id)
+    // The steps of run `r`; false: the row is given up.
+    [[gnu::noinline]] bool run(std::uint32_t r) { return run_here(r); }
+
+    // The same, inlined where the row starts (each call is a good part of
+    // a short formula's row).
+    [[gnu::always_inline]] inline bool run_here(std::uint32_t r)
+    {
+        const Run& here = runs[r];
+        const Step* s = steps.data() + here.begin;
+        const Step* const end = s + (here.end - here.begin);
+        while (s != end) {
+            if (s->units != 0)
+                budget.spend(s->units);
+            Estimate& out = regs[s->out];
+            bool ok = true;
+            switch (s->code) {
+            case Code::GiveUp: return false;
+            case Code::Copy: out = regs[s->a]; break;
+            case Code::Add: ok = fast::add(regs[s->a], regs[s->b], out); break;
+            case Code::Subtract: ok = fast::subtract(regs[s->a], regs[s->b], out); break;
+            case Code::Multiply: ok = fast::multiply(regs[s->a], regs[s->b], out); break;
+            case Code::Divide: {
+                const Estimate& w = regs[s->b];
+                if (w.exact() && w.num == 0) {
+                    // Refused there, as the exact row is.
+                    if (!exact_node(s->node, out))
+                        return false;
+                    s = steps.data() + s->next;
+                    continue;
+                }
+                ok = fast::divide(regs[s->a], w, out);
+                break;
+            }
+            case Code::Min:
+            case Code::Max: ok = min_max(s->code == Code::Min, regs[s->a], regs[s->b], out); break;
+            case Code::Negate: ok = fast::subtract(Estimate::whole(0), regs[s->a], out); break;
+            case Code::Power: ok = power(s->node, regs[s->a], regs[s->b], out); break;
+            case Code::PowerWhole: {
+                // level^2 and the like: whole numbers multiplied while
+                // doubles hold them, as power() would.
+                const Estimate& x = regs[s->a];
+                std::int64_t w = x.num;
+                if (x.den == 1 && x.num > -(std::int64_t{1} << 26) && x.num < (std::int64_t{1} << 26)) {
+                    bool fits = true;
+                    for (std::uint32_t i = 1; i < s->b && fits; ++i)
+                        fits = !__builtin_mul_overflow(w, x.num, &w) && w >= -(std::int64_t{1} << 53) &&
+                               w <= (std::int64_t{1} << 53);
+                    if (fits) {
+                        out.lower = out.upper = static_cast<double>(w);
+                        out.num = w;
+                        out.den = 1;
+                        out.bits = 0;
+                        break;
+                    }
+                }
+                ok = power(s->node, x, Estimate::whole(s->b), out);
+                break;
+            }
+            case Code::PowerHalf:
+                if (!half_power_here(regs[s->a], s->b, out)) {
+                    Estimate k;
+                    small(static_cast<std::int64_t>(s->b), 2, k);
+                    ok = power(s->node, regs[s->a], k, out);
+                }
+                break;
+            case Code::Whole:
+                ok = whole_of(f.nodes[s->node].op, regs[s->a], out) || exact_node(s->node, out);
+                break;
+            case Code::Abs: ok = absolute(regs[s->a], out); break;
+            case Code::Invariant:
+                if (!invariant_set[s->node]) {
+                    if (!run(s->next))
+                        return false;
+                    invariant_set[s->node] = 1;
+                }
+                break;
+            case Code::Choice: ok = choose(*s, out); break;
+            }
+            if (!ok)
+                return false;
+            ++s;
+        }
+        if (here.tail != 0)
+            budget.spend(here.tail);
+        return true;
+    }
+
+    // Child i of a Choice step, evaluated.
+    bool child(const Step& s, std::uint32_t i, Estimate& out)
+    {
+        const std::uint32_t r = child_runs[s.next + i];
+        if (!run(r))
+            return false;
+        out = regs[runs[r].result];
+        return true;
+    }
+
+    // Child i's truth: 1, 0, or -1 when the row is given up.
+    int truth_of_child(const Step& s, std::uint32_t i)
     {
         Estimate v;
-        if (!eval(id, v))
+        if (!child(s, i, v))
             return -1;
         const int t = truth_of(v);
         if (t != 2)
             return t;
-        return exact_truth(id) ? 1 : 0;
+        return exact_truth(f.children[f.nodes[s.node].first + i].node) ? 1 : 0;
     }
 
-    bool eval(std::uint32_t id, Estimate& out)
+    static bool min_max(bool lowest, const Estimate& v, const Estimate& w, Estimate& out)
     {
-        const Node& n = f.nodes[id];
-        budget.spend(1);
-        switch (n.op) {
-        case Op::Const:
-            out = constants[id];
-            return constant_ok[id] != 0;
-        case Op::Level: return small(static_cast<std::int64_t>(level), 1, out);
-        case Op::Var: return small(vars[static_cast<std::size_t>(n.slot)], 1, out);
-        default: break;
+        const int c = compare_estimates(v, w);
+        if (c == 2) {
+            // The exact side keeps one of the two; either way the value
+            // lies in the hull's end nearer the bound.
+            return inexact(lowest ? std::min(v.lower, w.lower) : std::max(v.lower, w.lower),
+                           lowest ? std::min(v.upper, w.upper) : std::max(v.upper, w.upper),
+                           joined_bits(v, w), out);
         }
-        if (n.invariant) {
-            if (invariant_set[id]) {
-                out = invariant[id];
-                return true;
-            }
-            if (!operate(id, n, out))
-                return false;
-            invariant[id] = out;
-            invariant_set[id] = 1;
-            return true;
-        }
-        return operate(id, n, out);
+        out = lowest == (c > 0) ? w : v;
+        return true;
     }
 
-    bool operate(std::uint32_t id, const Node& n, Estimate& out)
+    static bool absolute(const Estimate& v, Estimate& out)
     {
-        switch (n.op) {
-        case Op::Add:
-        case Op::Mul: {
-            Estimate v, w;
-            if (!eval(child_id(n, 0), v))
-                return false;
-            for (std::uint32_t i = 1; i < n.count; ++i) {
-                if (!eval(child_id(n, i), w))
-                    return false;
-                bool ok;
-                if (n.op == Op::Add)
-                    ok = flag(n, i) == kMinus ? fast::subtract(v, w, v) : fast::add(v, w, v);
-                else if (flag(n, i) != kDivide)
-                    ok = fast::multiply(v, w, v);
-                else if (w.exact() && w.num == 0)
-                    return exact_node(id, out);  // refused there, as the exact row is
-                else
-                    ok = fast::divide(v, w, v);
-                if (!ok)
-                    return false;
-            }
+        if (v.exact() ? v.num >= 0 : v.lower >= 0) {
             out = v;
             return true;
         }
-        case Op::Neg: {
-            Estimate v;
-            if (!eval(child_id(n, 0), v))
-                return false;
+        if (v.exact() || v.upper <= 0)
             return fast::subtract(Estimate::whole(0), v, out);
-        }
-        case Op::Pow: return power(id, n, out);
+        return inexact(0, std::max(-v.lower, v.upper), v.bits, out);
+    }
+
+    [[gnu::noinline]] bool choose(const Step& s, Estimate& out)
+    {
+        const std::uint32_t id = s.node;
+        const Node& n = f.nodes[id];
+        switch (n.op) {
         case Op::Compare: {
             Estimate before, next;
-            if (!eval(child_id(n, 0), before))
+            if (!child(s, 0, before))
                 return false;
             for (std::uint32_t i = 1; i < n.count; ++i) {
-                if (!eval(child_id(n, i), next))
+                if (!child(s, i, next))
                     return false;
                 const int c = compare_estimates(before, next);
                 if (c == 2)
@@ -594,7 +841,7 @@ struct FastEvaluator::State {
         case Op::And:
         case Op::Or:
             for (std::uint32_t i = 0; i < n.count; ++i) {
-                const int t = truth_at(child_id(n, i));
+                const int t = truth_of_child(s, i);
                 if (t < 0)
                     return false;
                 if ((t == 1) == (n.op == Op::Or))
@@ -602,60 +849,14 @@ struct FastEvaluator::State {
             }
             return small(n.op == Op::Or ? 0 : 1, 1, out);
         case Op::Not: {
-            const int t = truth_at(child_id(n, 0));
+            const int t = truth_of_child(s, 0);
             return t >= 0 && small(t == 1 ? 0 : 1, 1, out);
         }
-        case Op::Floor:
-        case Op::Ceil:
-        case Op::Round: {
-            Estimate v;
-            if (!eval(child_id(n, 0), v))
-                return false;
-            if (whole_of(n.op, v, out))
-                return true;
-            return exact_node(id, out);
-        }
-        case Op::Abs: {
-            Estimate v;
-            if (!eval(child_id(n, 0), v))
-                return false;
-            if (v.exact() ? v.num >= 0 : v.lower >= 0) {
-                out = v;
-                return true;
-            }
-            if (v.exact() || v.upper <= 0)
-                return fast::subtract(Estimate::whole(0), v, out);
-            return inexact(0, std::max(-v.lower, v.upper), v.bits, out);
-        }
-        case Op::Min:
-        case Op::Max: {
-            Estimate v, w;
-            if (!eval(child_id(n, 0), v))
-                return false;
-            for (std::uint32_t i = 1; i < n.count; ++i) {
-                if (!eval(child_id(n, i), w))
-                    return false;
-                const int c = compare_estimates(v, w);
-                if (c == 2) {
-                    // The exact side keeps one of the two; either way the
-                    // value lies in the hull's end nearer the bound.
-                    const bool lo = n.op == Op::Min;
-                    if (!inexact(lo ? std::min(v.lower, w.lower) : std::max(v.lower, w.lower),
-                                 lo ? std::min(v.upper, w.upper) : std::max(v.upper, w.upper),
-                                 joined_bits(v, w), v))
-                        return false;
-                } else if ((n.op == Op::Min) == (c > 0)) {
-                    v = w;
-                }
-            }
-            out = v;
-            return true;
-        }
         case Op::If: {
-            const int t = truth_at(child_id(n, 0));
-            return t >= 0 && eval(child_id(n, t == 1 ? 1 : 2), out);
+            const int t = truth_of_child(s, 0);
+            return t >= 0 && child(s, t == 1 ? 1 : 2, out);
         }
-        case Op::Sum: return sum(id, n, out);
+        case Op::Sum: return sum(s, n, out);
         default: return false;
         }
     }
@@ -679,12 +880,12 @@ struct FastEvaluator::State {
             if (!fast::half_up(v, w))
                 return false;
         } else if (op == Op::Floor) {
-            const double lo = std::floor(v.lower);
+            const double lo = floor_small(v.lower);
             if (!(v.upper < lo + 1))
                 return false;
             w = static_cast<std::int64_t>(lo);
         } else {
-            const double hi = std::ceil(v.upper);
+            const double hi = -floor_small(-v.upper);
             if (!(v.lower > hi - 1))
                 return false;
             w = static_cast<std::int64_t>(hi);
@@ -692,11 +893,8 @@ struct FastEvaluator::State {
         return small(w, 1, out);
     }
 
-    bool power(std::uint32_t id, const Node& n, Estimate& out)
+    bool power(std::uint32_t id, Estimate base, const Estimate& exponent, Estimate& out)
     {
-        Estimate base, exponent;
-        if (!eval(child_id(n, 0), base) || !eval(child_id(n, 1), exponent))
-            return false;
         std::int64_t whole;
         if (base.den == 1 && exponent.den == 1 && exponent.num > 0 && exponent.num <= 8 &&
             power64(base.num, static_cast<std::uint64_t>(exponent.num), whole))
@@ -736,6 +934,8 @@ struct FastEvaluator::State {
                     (e / q + 1) > kMaxFractionBits)
                 return false;
             budget.spend(20);
+            if (q == 2 && bd == 1 && half_power(bn, e, out))
+                return true;
             const double x = static_cast<double>(bn) / static_cast<double>(bd);
             // x itself rounded up to twice: as an enclosure of two steps.
             const double lo = (bd == 1 && magnitude(bn) <= static_cast<std::uint64_t>(kExactDoubles))
@@ -770,6 +970,57 @@ struct FastEvaluator::State {
                                   static_cast<double>(e) / static_cast<double>(q), out);
     }
 
+    // level^2.5 and the like, p odd: what power() gives for a whole base
+    // that is no square, as a square root times a whole power; false, with
+    // nothing spent, where power() is to decide.
+    bool half_power_here(const Estimate& x, std::uint64_t p, Estimate& out)
+    {
+        if (x.den != 1 || x.num < 2 || x.num > (std::int64_t{1} << 52))
+            return false;
+        const double root = std::sqrt(static_cast<double>(x.num));
+        const auto whole_root = static_cast<std::int64_t>(root);
+        if (whole_root * whole_root == x.num)
+            return false;  // a perfect square: exact, as power() makes it
+        // power()'s own limit on the exact side's numbers.
+        if (static_cast<std::uint64_t>(bit_length64(static_cast<std::uint64_t>(x.num))) * (p / 2 + 1) >
+            kMaxFractionBits)
+            return false;
+        std::int64_t whole = 1;
+        for (std::uint64_t i = 0; i < p / 2; ++i)
+            if (__builtin_mul_overflow(whole, x.num, &whole) || whole > (std::int64_t{1} << 53))
+                return false;
+        budget.spend(20);
+        // sqrt is correctly rounded: the root lies within a step of it.
+        const auto m = static_cast<double>(whole);
+        out.lower = step_down(root);
+        out.upper = step_up(root);
+        if (whole != 1) {
+            out.lower = step_down(m * out.lower);
+            out.upper = step_up(m * out.upper);
+        }
+        out.num = 0;
+        out.den = 0;
+        out.bits = 0;
+        return true;
+    }
+
+    // n^(e/2) for a whole n >= 2 that is no square, e odd: n^((e-1)/2)
+    // times sqrt(n). Square roots are correctly rounded on every build, so
+    // sqrt(n) lies within a step of the double; false where n or the whole
+    // power is past what doubles hold exactly.
+    static bool half_power(std::int64_t n, std::uint64_t e, Estimate& out)
+    {
+        std::int64_t whole;
+        if (n > (std::int64_t{1} << 53) || e / 2 > 64 || !power64(n, e / 2, whole) ||
+            whole > (std::int64_t{1} << 53))
+            return false;
+        const double root = std::sqrt(static_cast<double>(n));
+        double lo = step_down(root), hi = step_up(root);
+        if (whole != 1)
+            enclose_product(static_cast<double>(whole), static_cast<double>(whole), lo, hi, lo, hi);
+        return inexact(lo, hi, 0, out);
+    }
+
     // (n/d)^e, exactly when it fits, else enclosed (whole n only: the exact
     // side's fraction is then as long as the value is large).
     bool whole_power(std::int64_t bn, std::int64_t bd, std::uint64_t e, Estimate& out)
@@ -799,10 +1050,20 @@ struct FastEvaluator::State {
             budget.spend(budget.left + 1);
     }
 
-    bool sum(std::uint32_t id, const Node& n, Estimate& out)
+    // Term k of a sum: its variable set, its body run and added to `total`.
+    bool add_term(const Step& s, std::size_t slot, std::int64_t k, Estimate& total)
     {
+        vars[slot] = k;
+        small(k, 1, regs[var_register(static_cast<int>(slot))]);
+        const std::uint32_t body = child_runs[s.next + 2];
+        return run(body) && fast::add(total, regs[runs[body].result], total);
+    }
+
+    bool sum(const Step& s, const Node& n, Estimate& out)
+    {
+        const std::uint32_t id = s.node;
         Estimate from_v, to_v;
-        if (!eval(child_id(n, 0), from_v) || !eval(child_id(n, 1), to_v))
+        if (!child(s, 0, from_v) || !child(s, 1, to_v))
             return false;
         if (!from_v.exact() || !to_v.exact() || from_v.den != 1 || to_v.den != 1 ||
             magnitude(from_v.num) > (std::uint64_t{1} << 53) ||
@@ -811,49 +1072,32 @@ struct FastEvaluator::State {
         const std::int64_t from = from_v.num, to = to_v.num;
         if (to < from)
             return small(0, 1, out);
-        const std::uint32_t body_id = child_id(n, 2);
-        const Node& body = f.nodes[body_id];
+        const Node& body = f.nodes[child_id(n, 2)];
         const auto slot = static_cast<std::size_t>(n.slot);
-        Estimate term;
         if (carry_index[id] < 0) {
             afford(static_cast<std::uint64_t>(to - from) + 1, body);
             Estimate total = Estimate::whole(0);
-            for (std::int64_t k = from; k <= to; ++k) {
-                vars[slot] = k;
-                if (!eval(body_id, term) || !fast::add(total, term, total))
+            for (std::int64_t k = from; k <= to; ++k)
+                if (!add_term(s, slot, k, total))
                     return false;
-            }
             out = total;
             return true;
         }
-        auto& entries = carries[static_cast<std::size_t>(carry_index[id])];
-        FastCarry* best = nullptr;
-        for (FastCarry& c : entries) {
-            if (c.used == 0 || c.from != from || c.next > to + 1)
-                continue;
-            if (best == nullptr || c.next > best->next)
-                best = &c;
-        }
-        if (best == nullptr) {
-            best = &entries[0];
-            for (FastCarry& c : entries)
-                if (c.used < best->used)
-                    best = &c;
-            best->from = from;
-            best->next = from;
-            best->total = Estimate::whole(0);
-        }
-        best->used = ++tick;
-        afford(static_cast<std::uint64_t>(to + 1 - best->next), body);
+        FastCarry& carry = carry_slot(
+            carries[static_cast<std::size_t>(carry_index[id])], from, to, tick,
+            [](const FastCarry&) { return true; },
+            [](FastCarry& c) { c.total = Estimate::whole(0); });
+        afford(static_cast<std::uint64_t>(to + 1 - carry.next), body);
         // Each term lands in the total only once added, so a row given up
         // halfway leaves a total that is still right as far as it goes.
-        while (best->next <= to) {
-            vars[slot] = best->next;
-            if (!eval(body_id, term) || !fast::add(best->total, term, best->total))
+        Estimate total = carry.total;
+        while (carry.next <= to) {
+            if (!add_term(s, slot, carry.next, total))
                 return false;
-            ++best->next;
+            carry.total = total;
+            ++carry.next;
         }
-        out = best->total;
+        out = carry.total;
         return true;
     }
 };
@@ -865,21 +1109,65 @@ FastEvaluator::FastEvaluator(std::shared_ptr<const Formula> formula, Budget& bud
 
 FastEvaluator::~FastEvaluator() = default;
 
-bool FastEvaluator::estimate(std::uint64_t level, Estimate& out)
+const Estimate* FastEvaluator::estimated(std::uint64_t level)
 {
     State& s = *state_;
     if (s.give_ups >= kMaxGiveUps || level > (std::uint64_t{1} << 53))
-        return false;
+        return nullptr;
     s.level = level;
+    Estimate& at = s.regs[kLevelRegister];  // a whole number doubles hold
+    at.lower = at.upper = static_cast<double>(level);
+    at.num = static_cast<std::int64_t>(level);
     try {
-        if (s.eval(s.f.root, out))
-            return true;
+        if (s.run_here(s.root_run))
+            return &s.regs[s.runs[s.root_run].result];
     } catch (Refusal& refusal) {
         refusal.level = level;  // the budget's own refusal names no row
         throw;
     }
     ++s.give_ups;
-    return false;
+    return nullptr;
+}
+
+FastEvaluator::Row FastEvaluator::row(std::uint64_t level, std::int64_t mf, std::int64_t& out,
+                                      Refusal& why)
+{
+    State& s = *state_;
+    if (s.give_ups >= kMaxGiveUps || level > (std::uint64_t{1} << 53))
+        return Row::Exact;
+    s.level = level;
+    Estimate& at = s.regs[kLevelRegister];
+    at.lower = at.upper = static_cast<double>(level);
+    at.num = static_cast<std::int64_t>(level);
+    try {
+        if (!s.run_here(s.root_run)) {
+            ++s.give_ups;
+            return Row::Exact;
+        }
+    } catch (Refusal& refusal) {
+        why = refusal;
+        why.level = level;  // the budget's own refusal names no row
+        return Row::Refused;
+    }
+    const Estimate& v = s.regs[s.runs[s.root_run].result];
+    if (mf == 1 && v.den == 1) {
+        out = v.num;
+        return Row::Settled;
+    }
+    Estimate scaled;
+    if (mf == 1)
+        return fast::half_up(v, out) ? Row::Settled : Row::Exact;
+    return fast::multiply(Estimate::whole(mf), v, scaled) && fast::half_up(scaled, out) ? Row::Settled
+                                                                                         : Row::Exact;
+}
+
+bool FastEvaluator::estimate(std::uint64_t level, Estimate& out)
+{
+    const Estimate* v = estimated(level);
+    if (v == nullptr)
+        return false;
+    out = *v;
+    return true;
 }
 
 }  // namespace xptable::formula

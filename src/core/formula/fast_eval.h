@@ -58,6 +58,13 @@ public:
     // The value at `level`, enclosed, or false: ask the exact evaluator.
     // Throws Refusal where the exact evaluator would refuse the row.
     bool estimate(std::uint64_t level, Estimate& out);
+    // The same without the copy: null for false, else valid until the next call.
+    const Estimate* estimated(std::uint64_t level);
+    // A table's row: mf times the value at `level`, half up, in `out` when
+    // the estimate settles it (Settled); Refused with `why` where the exact
+    // evaluator would refuse the row; else Exact: ask the exact side.
+    enum class Row { Settled, Exact, Refused };
+    Row row(std::uint64_t level, std::int64_t mf, std::int64_t& out, Refusal& why);
     // After this many rows given up, the filter stands aside for the table.
     static constexpr int kMaxGiveUps = 32;
 

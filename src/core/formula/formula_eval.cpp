@@ -1,5 +1,6 @@
 // Evaluating a read formula at one level and precision. Values that do not
 // change from row to row (constants, sums carried on) are kept here.
+#include "formula/carry_slot.h"
 #include "formula/formula_tree.h"
 #include "formula/real_ops.h"
 
@@ -228,27 +229,13 @@ struct Evaluator::State {
         }
         // The carried total furthest along that is not past `to` and holds
         // at least this precision.
-        auto& entries = carries[static_cast<std::size_t>(carry_index[id])];
-        Carry* best = nullptr;
-        for (Carry& c : entries) {
-            if (c.used == 0 || c.from != from || c.next > to + 1)
-                continue;
-            if (!c.total.is_exact() && c.precision < precision)
-                continue;
-            if (best == nullptr || c.next > best->next)
-                best = &c;
-        }
-        if (best == nullptr) {
-            best = &entries[0];
-            for (Carry& c : entries)
-                if (c.used < best->used)
-                    best = &c;
-            best->from = from;
-            best->next = from;
-            best->total = Real();
-            best->precision = precision;
-        }
-        best->used = ++tick;
+        Carry* const best = &carry_slot(
+            carries[static_cast<std::size_t>(carry_index[id])], from, to, tick,
+            [&](const Carry& c) { return c.total.is_exact() || c.precision >= precision; },
+            [&](Carry& c) {
+                c.total = Real();
+                c.precision = precision;
+            });
         best->precision = std::min(best->precision, precision);
         afford(to + 1 - best->next, body);
         while (best->next <= to) {
@@ -260,6 +247,25 @@ struct Evaluator::State {
         return best->total;
     }
 };
+
+namespace {
+
+// What evaluate() throws names the row it was evaluating.
+template <class Evaluate>
+Real at_level(std::uint64_t level, Evaluate evaluate)
+{
+    try {
+        return evaluate();
+    } catch (NeedPrecision& need) {
+        need.level = level;
+        throw;
+    } catch (Refusal& refusal) {
+        refusal.level = level;
+        throw;
+    }
+}
+
+}  // namespace
 
 Evaluator::Evaluator(std::shared_ptr<const Formula> formula, Budget& budget)
     : state_(std::make_unique<State>(std::move(formula), budget))
@@ -277,21 +283,13 @@ Real Evaluator::value(std::uint64_t level, int precision_bits)
     s.level = level;
     s.precision = precision_bits;
     s.work.take();  // left by an evaluation cut short, never spent
-    try {
-        Real v = s.eval(s.f.root);
-        if (v.is_exact()) {
-            Remembered& r = s.remembered[s.next_remembered];
-            s.next_remembered = (s.next_remembered + 1) % kRemembered;
-            r = {level, true, v};
-        }
-        return v;
-    } catch (NeedPrecision& need) {
-        need.level = level;
-        throw;
-    } catch (Refusal& refusal) {
-        refusal.level = level;
-        throw;
+    Real v = at_level(level, [&] { return s.eval(s.f.root); });
+    if (v.is_exact()) {
+        Remembered& r = s.remembered[s.next_remembered];
+        s.next_remembered = (s.next_remembered + 1) % kRemembered;
+        r = {level, true, v};
     }
+    return v;
 }
 
 Real Evaluator::node_value(std::uint32_t node, std::uint64_t level, const std::int64_t* vars,
@@ -303,15 +301,7 @@ Real Evaluator::node_value(std::uint32_t node, std::uint64_t level, const std::i
     s.work.take();
     for (std::size_t i = 0; i < s.vars.size(); ++i)
         s.vars[i] = Real(vars[i]);
-    try {
-        return s.eval(node);
-    } catch (NeedPrecision& need) {
-        need.level = level;
-        throw;
-    } catch (Refusal& refusal) {
-        refusal.level = level;
-        throw;
-    }
+    return at_level(level, [&] { return s.eval(node); });
 }
 
 }  // namespace xptable::formula

@@ -14,16 +14,6 @@
 namespace xptable {
 namespace rows {
 
-std::uint64_t decimal_digits(std::uint64_t v) noexcept
-{
-    std::uint64_t n = 1;
-    while (v >= 10) {
-        v /= 10;
-        ++n;
-    }
-    return n;
-}
-
 // For each power of ten, find the first row that reaches it (rows never
 // decrease), instead of visiting every row.
 std::uint64_t value_digits(const RowEvaluator& value, std::uint64_t levels)

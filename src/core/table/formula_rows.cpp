@@ -88,17 +88,51 @@ public:
     {
         if (level == 0 || (!ends_ && mf_ == 0))
             return 0;
-        Int row;
         std::int64_t quick = 0;
-        bool settled = false;
+        const Quick q = quick_row(level, quick);
+        // The usual row: settled, and rising from a short one before it.
+        if (q == Quick::Settled && before_short_ && quick > before64_) {
+            before64_ = quick;
+            return static_cast<std::uint64_t>(quick) > kValueCap ? kHuge
+                                                                 : static_cast<std::uint64_t>(quick);
+        }
+        return checked_row(level, q, quick, refusal);
+    }
+
+private:
+    using Quick = formula::FastEvaluator::Row;
+
+    // The row from the fast filter, kept apart from the exact side's work
+    // so that the usual row pays for none of it.
+    Quick quick_row(std::uint64_t level, std::int64_t& out)
+    {
+        if (!fast_)
+            fast_ = std::make_unique<formula::FastEvaluator>(shape_, budget_);
+        if (!ends_)
+            return fast_->row(level, mf_, out, quick_refusal_);
         try {
-            settled = fast_row(level, quick);
-            if (!settled) {
+            return fast_row(level, out) ? Quick::Settled : Quick::Exact;
+        } catch (const formula::Refusal& why) {
+            quick_refusal_ = why;
+            return Quick::Refused;
+        }
+    }
+
+    [[gnu::noinline]] std::uint64_t checked_row(std::uint64_t level, Quick q, std::int64_t quick,
+                                                RowRefusal& refusal)
+    {
+        Int row;
+        try {
+            if (q == Quick::Refused)
+                throw quick_refusal_;
+            if (q == Quick::Exact) {
                 if (!evaluator_)
                     evaluator_ = std::make_unique<formula::Evaluator>(shape_, budget_);
                 row = ends_ ? between_ends(level) : formula::round_half_up(level, [&](int bits) {
                     return counted(formula::multiply(Real(mf_), evaluator_->value(level, bits), work_));
                 });
+            } else {
+                row = quick;
             }
         } catch (const formula::Refusal& why) {
             formula::Refusal here = why;
@@ -112,15 +146,6 @@ public:
             refusal.kind = RowRefusal::FlatShape;
             refusal.level = levels_ - 1;
             return 0;
-        }
-        if (settled) {
-            // The usual row: rising from a short one before it.
-            if (before_short_ && quick > before64_) {
-                before64_ = quick;
-                return static_cast<std::uint64_t>(quick) > kValueCap ? kHuge
-                                                                     : static_cast<std::uint64_t>(quick);
-            }
-            row = quick;
         }
         if (before_short_)
             before_ = before64_;
@@ -144,23 +169,16 @@ public:
         return capped(row);
     }
 
-private:
     static constexpr std::uint64_t kBetweenUnits = 10;
 
     // The shape has the same value at level 1 and the last level.
     struct FlatShape {};
 
-    // The row from the fast filter, when its estimate settles the rounding.
+    // Between chosen ends: the row from the fast filter, when its estimate
+    // settles the rounding.
     bool fast_row(std::uint64_t level, std::int64_t& out)
     {
-        if (!fast_)
-            fast_ = std::make_unique<formula::FastEvaluator>(shape_, budget_);
         formula::Estimate v, row;
-        if (!ends_)
-            return fast_->estimate(level, v) &&
-                   (mf_ == 1 ? formula::fast::half_up(v, out)
-                             : formula::fast::multiply(formula::Estimate::whole(mf_), v, row) &&
-                                   formula::fast::half_up(row, out));
         if (level == 1 || level == levels_ - 1)
             return false;  // the ends themselves, exactly
         if (ends_state_ == 0) {
@@ -237,6 +255,7 @@ private:
     std::unique_ptr<formula::FastEvaluator> fast_;
     int ends_state_ = 0;  // the ends' estimates: 0 not yet, 1 made, -1 not to be had
     formula::Estimate e_first_, e_last_, e_rise_;
+    formula::Refusal quick_refusal_{formula::Refusal::Reason::WorkBudget, 0};
     formula::Work work_;
     Int before_ = 0;             // the row before, when it does not fit 64 bits
     std::int64_t before64_ = 0;  // the row before, while it fits

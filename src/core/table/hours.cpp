@@ -5,6 +5,7 @@
 // whole walk is redone at twice the precision when a rounding is not certain.
 #include "table/hours.h"
 
+#include "formula/fast_eval.h"
 #include "formula/formula.h"
 #include "formula/whole_text.h"
 #include "table/table_rows.h"
@@ -197,10 +198,27 @@ private:
         throw r;
     }
 
-    // The earn at `level`, checked to be above 0.
-    Real earn(formula::Evaluator& evaluator, std::uint64_t level, int bits)
+    // The earn at `level`, checked to be above 0. The fast filter's value
+    // where it is an exact short fraction (the exact evaluator's own, in
+    // lowest terms), else the exact evaluator's.
+    Real earn(formula::Evaluator& evaluator, std::uint64_t level, int bits,
+              formula::FastEvaluator* fast = nullptr)
     {
-        Real e = evaluator.value(level, bits);
+        Real e;
+        const formula::Estimate* v = nullptr;
+        if (fast != nullptr && fast_exact_) {
+            // An earn the filter does not hold exactly at one level seldom
+            // does at the next: after the first miss, only the exact side.
+            v = fast->estimated(level);
+            if (v == nullptr || !v->exact()) {
+                v = nullptr;
+                fast_exact_ = false;
+            }
+        }
+        if (v != nullptr)
+            e = v->den == 1 ? Real(v->num) : Real(Rational(v->num, v->den));
+        else
+            e = evaluator.value(level, bits);
         if (e.is_exact()) {
             if (e.fraction().numerator <= 0)
                 not_positive(level, decimal(e.fraction().value(), false));
@@ -259,6 +277,8 @@ private:
     void walk(int bits)
     {
         formula::Evaluator evaluator(earn_, budget_);
+        formula::FastEvaluator fast(earn_, budget_);
+        fast_exact_ = true;
         Int lo_sum = 0, hi_sum = 0;  // 100 * total * 2^bits, below and above
         Rational exact_sum = 0;
         bool exact = true;
@@ -274,7 +294,7 @@ private:
             const std::uint64_t gained = row - before;
             before = row;
             if (varies_ || i == 1)
-                constant = earn(evaluator, i - 1, bits);
+                constant = earn(evaluator, i - 1, bits, varies_ ? &fast : nullptr);
             const Real& e = constant;
 
             if (wide && e.is_exact() && e.fraction().numerator < short_p &&
@@ -376,6 +396,7 @@ private:
     std::shared_ptr<formula::Budget> own_budget_;
     formula::Budget& budget_;
     std::uint64_t next_ = 1;  // the first level not yet reported
+    bool fast_exact_ = true;  // the fast filter has given every earn exactly
 };
 
 }  // namespace

@@ -72,7 +72,7 @@ TableResult walk_rows(const TableRequest& request, Rows& rows, std::uint64_t bud
             result.rows_checked = i + 1;
             return result;
         }
-        std::uint64_t row = round_significant(unrounded, digits);
+        std::uint64_t row = digits == 0 ? unrounded : round_significant(unrounded, digits);
         if (i > 0 && row <= before_final && unrounded != kHuge) {
             // Equal unrounded rows stay equal; larger ones stay larger.
             row = unrounded > before ? next_significant(before_final, digits) : before_final;

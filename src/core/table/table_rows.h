@@ -4,13 +4,43 @@
 
 #include "table/curve.h"
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 namespace xptable::rows {
 
-std::uint64_t decimal_digits(std::uint64_t v) noexcept;
+// A row's length in decimal, from its bit length and one comparison: it is
+// counted for every row of a table.
+inline std::uint64_t decimal_digits(std::uint64_t v) noexcept
+{
+    static constexpr std::uint64_t kPowers[20] = {1u,
+                                                  10u,
+                                                  100u,
+                                                  1000u,
+                                                  10000u,
+                                                  100000u,
+                                                  1000000u,
+                                                  10000000u,
+                                                  100000000u,
+                                                  1000000000u,
+                                                  10000000000u,
+                                                  100000000000u,
+                                                  1000000000000u,
+                                                  10000000000000u,
+                                                  100000000000000u,
+                                                  1000000000000000u,
+                                                  10000000000000000u,
+                                                  100000000000000000u,
+                                                  1000000000000000000u,
+                                                  10000000000000000000u};
+    // 1233 / 4096 is log10(2) closely enough for 64 bits; v | 1 counts 0 as
+    // one digit and leaves every other comparison with an even power as is.
+    const auto t = static_cast<std::size_t>((std::bit_width(v | 1) * 1233) >> 12);
+    return t + ((v | 1) >= kPowers[t] ? 1 : 0);
+}
 
 // Total digits of the row values 0 .. levels-1, for a table that passes.
 std::uint64_t value_digits(const RowEvaluator& value, std::uint64_t levels);
