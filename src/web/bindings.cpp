@@ -393,9 +393,12 @@ bool read_format(const val& fields, const std::string& typed_name, xptable::Form
         return false;
     }
     format = *f;
-    // The name is part of the Pawn forms only: JSON and CSV do not use it.
-    name = xptable::uses_name(format) ? typed_name : std::string(xptable::kDefaultName);
-    const xptable::NameStatus status = xptable::check_array_name(name, format);
+    // The name is part of the Pawn forms only: JSON and CSV do not use it,
+    // but a design saved keeps it, checked as the Pawn array's.
+    const bool design = field(fields, "design") == "1";
+    name = xptable::uses_name(format) || design ? typed_name : std::string(xptable::kDefaultName);
+    const xptable::NameStatus status =
+        xptable::check_array_name(name, design ? xptable::Format::Pawn : format);
     if (status != xptable::NameStatus::Ok) {
         Outcome o;
         o.message(KEY(kZlaNazwa)).field("name").param("name", name);
@@ -412,10 +415,12 @@ bool read_format(const val& fields, const std::string& typed_name, xptable::Form
 // Builds the text and, with an earn, the hours; the table is then the one on
 // screen. The hours are worked out whatever the form, since the plot and
 // its tip show them.
-val build(xptable::TableRequest table, xptable::Format format, const std::string& name)
+val build(xptable::TableRequest table, xptable::Format format, const std::string& name,
+          bool design = false)
 {
-    // "};" is the plain array's choice; the include always ends that way.
-    table.semicolon = table.semicolon && format == xptable::Format::Pawn;
+    // "};" is the plain array's choice; the include always ends that way. A
+    // design saved keeps it for the array made from it.
+    table.semicolon = table.semicolon && (format == xptable::Format::Pawn || design);
     xptable::TextRequest request;
     request.table = table;
     request.format = format;
@@ -573,7 +578,7 @@ val generate(const val& fields)
     if (!read_format(fields, field(fields, "name"), format, name, refusal))
         return refusal;
     table.semicolon = field(fields, "semicolon") == "1";
-    return build(table, format, name);
+    return build(table, format, name, field(fields, "design") == "1");
 }
 
 // A table pasted in (a Pawn array, exptable's CSV or JSON) made the one on

@@ -468,12 +468,20 @@
     }
     const fields = readFields();
     const job = { op: 'generate', fields };
-    askTable(job, (result) => {
-      const built = showBuilt(result, 'levels', false, job, 'live');
-      if (built && fields.target !== '' && !byEnds(fields)) $('multiplier').value = shown.multiplier;
-    }, true);
-    writeAddress();
+    // (The multiplier a target finds is written into its field at Generate
+    // only: live, it would overwrite what is being typed there.)
+    askTable(job, (result) => showBuilt(result, 'levels', false, job, 'live'), true);
+    addressSoon();
     showSource();
+  }
+
+  // The browser's writing of the address takes the window up to tens of ms:
+  // while fields change it waits for a pause.
+  const ADDRESS_AFTER = 400;
+  let addressTimer = 0;
+  function addressSoon() {
+    clearTimeout(addressTimer);
+    addressTimer = setTimeout(writeAddress, ADDRESS_AFTER);
   }
 
   // The format and semicolon apply to the table on screen at once; the name
@@ -482,6 +490,8 @@
   function outputChanged() {
     if (!shown) return;
     if (source === 'loaded' && loadedJob) loadText(loadedJob.text, 'auto');
+    // A change of the design still on its way takes the format with it.
+    else if (liveFrame || liveNext || tableOut) liveChanged();
     else if (shownJob && shownJob.op === 'generate') {
       const fields = Object.assign({}, shownJob.fields);
       for (const id of ['format', 'semicolon']) fields[id] = valueOf(id);
@@ -1083,7 +1093,7 @@
   function saveDesign() {
     clearCopied();
     $('design-status').textContent = '';
-    const fields = Object.assign(readFields(), { format: 'json' });
+    const fields = Object.assign(readFields(), { format: 'json', design: '1' });
     ask('design', { fields, restore: shownJob }, (result) => {
       if (!result.built) {
         refuse(result);
@@ -1165,6 +1175,7 @@
   // use that differ from what an address leaves unnamed, enough to reopen the
   // same table.
   function writeAddress() {
+    clearTimeout(addressTimer);
     const f = readFields();
     const p = new URLSearchParams();
     for (const field of FIELDS) {

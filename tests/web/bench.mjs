@@ -159,6 +159,48 @@ try {
     await context.close();
   }
 
+  // The live page: a change of a field on a 1,000-level table, from the key
+  // to the table, plot and tip shown; the window's longest frame while it
+  // works (a 60 Hz frame is 16.7 ms; target: none longer than a frame).
+  {
+    const p = await openPage(browser, { locale: 'en-US' });
+    await fill(p, { speed: 'fast', levels: '1000', multiplier: '1' });
+    await plotDrawn(p);
+    await p.focus('#plot');
+    await p.keyboard.press('End');
+    await p.addScriptTag({ content: ANSWERED });
+    const live = await p.evaluate(async (runs) => {
+      const field = document.getElementById('multiplier');
+      const frames = [];
+      let last = performance.now();
+      let going = true;
+      const tick = (t) => { frames.push(t - last); last = t; if (going) requestAnimationFrame(tick); };
+      requestAnimationFrame(tick);
+      await new Promise((done) => setTimeout(done, 100));
+      frames.length = 0;
+      const times = [];
+      for (let i = 0; i < runs; i++) {
+        const t0 = performance.now();
+        field.value = String(2 + (i % 9));
+        field.dispatchEvent(new Event('input', { bubbles: true }));
+        await window.answered();
+        await new Promise((done) => {
+          const seen = () => (document.getElementById('plot').dataset.generation ===
+            document.getElementById('output').dataset.generation ? done() : requestAnimationFrame(seen));
+          seen();
+        });
+        times.push(performance.now() - t0);
+        await new Promise((done) => setTimeout(done, 30));
+      }
+      going = false;
+      return { times, longest: Math.max(...frames), frames: frames.length };
+    }, RUNS);
+    console.log(`web bench: live change of a 1,000-level table: key to table, plot and tip shown ` +
+                `${ms(median(live.times))} median of ${RUNS}; the window's longest frame meanwhile ` +
+                `${ms(live.longest)} of ${live.frames} (target: one 60 Hz frame, 16.7 ms)`);
+    await p.context().close();
+  }
+
   const shots = resolve(dirname(pagePath), 'screenshots');
   mkdirSync(shots, { recursive: true });
   const sizes = [['desktop', { width: 1280, height: 900 }], ['phone', { width: 360, height: 780 }]];

@@ -222,13 +222,13 @@ describe('keyboard and labels', () => {
   test('Tab goes through the form in reading order', async () => {
     await page.focus('#speed');
     const order = ['speed'];
-    for (let i = 0; i < 14; i++) {
+    for (let i = 0; i < 17; i++) {
       await page.keyboard.press('Tab');
       order.push(await page.evaluate(() => document.activeElement.id));
     }
     // The exponent, growth and formula fields show for their curves only.
-    assert.deepEqual(order, ['speed', 'levels', 'multiplier', 'curve', 'round', 'target', 'first', 'last', 'earn', 'format',
-                             'name', 'semicolon', 'generate', 'output', 'copy']);
+    assert.deepEqual(order, ['speed', 'levels', 'count', 'multiplier', 'curve', 'round', 'target', 'first', 'last', 'earn',
+                             'format', 'name', 'semicolon', 'generate', 'save-design', 'design-file', 'output', 'copy']);
     for (const [curve, next] of [['power', 'exponent'], ['exponential', 'growth'], ['formula', 'formula']]) {
       await page.selectOption('#curve', curve);
       await page.focus('#curve');
