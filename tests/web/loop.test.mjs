@@ -266,6 +266,21 @@ describe('the live page', () => {
     }
   });
 
+  test('the table view open follows each change', async () => {
+    const page = await open('en');
+    await page.fill('#levels', '10');
+    await page.click('#rows-box summary');
+    await page.waitForFunction(() => document.querySelectorAll('#rows-body tr').length >= 10);
+    const second = () => page.$eval('#rows-body tr:nth-child(2) td', (td) => td.textContent);
+    assert.equal(await second(), '300');
+    await page.fill('#multiplier', '50');
+    await page.waitForFunction(() => document.querySelector('#rows-body tr:nth-child(2) td').textContent === '150');
+    await page.fill('#levels', '3');
+    await page.waitForFunction(() => document.querySelectorAll('#rows-body tr:not(.gap)').length === 3);
+    await assertAccessible(page, 'the table view after a change');
+    await page.context().close();
+  });
+
   test('editing the design after a Load goes back to the design at once', async () => {
     const page = await open('en');
     await page.fill('#paste', 'new A[] = {0, 9, 30};');
