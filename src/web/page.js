@@ -435,8 +435,8 @@
 
   // The design's own fields: editing one after a Load goes back to the
   // design, with the loaded table a click away.
-  const DESIGN = ['speed', 'levels', 'multiplier', 'curve', 'exponent', 'growth', 'formula', 'round', 'target',
-                  'first', 'last'];
+  const DESIGN = ['speed', 'levels', 'count', 'multiplier', 'curve', 'exponent', 'growth', 'formula', 'round',
+                  'target', 'first', 'last'];
   function designEdited() {
     if (source !== 'loaded') return;
     source = 'design';
@@ -448,7 +448,7 @@
   // Every change of a field of the design (or the earn and the name, which
   // apply to a loaded table too) redraws the table at the next frame; many
   // changes within a frame make one table.
-  const LIVE = DESIGN.concat(['count', 'earn', 'name']);
+  const LIVE = DESIGN.concat(['earn', 'name']);
   function liveChanged() {
     if (liveFrame) return;
     liveFrame = requestAnimationFrame(() => {
@@ -1094,7 +1094,7 @@
     clearCopied();
     $('design-status').textContent = '';
     const fields = Object.assign(readFields(), { format: 'json', design: '1' });
-    ask('design', { fields, restore: shownJob }, (result) => {
+    ask('design', { fields }, (result) => {
       if (!result.built) {
         refuse(result);
         return;
@@ -1148,9 +1148,9 @@
     $('semicolon').disabled = f.format !== 'pawn';
   }
 
-  // An example fills the formula field; the list goes back to its prompt.
-  // An example makes its published table: the formula's own numbers (fast,
-  // multiplier 1), and the published levels where it has them.
+  // An example fills the formula field and makes its published table: the
+  // formula's own numbers (fast, multiplier 1), and the published levels
+  // where it has them; the list goes back to its prompt.
   function exampleChosen() {
     const list = $('formula-examples');
     if (!list.value) return;
@@ -1651,6 +1651,7 @@
     const queue = [];
     let up = false;
     let levels = 0;  // of the table on screen
+    let held = null;  // the request that built it
 
     // The module's last text or picture as a string, then freed there; null
     // when there is no memory left for it.
@@ -1670,6 +1671,7 @@
       const text = take('text');
       if (text === null) return { built: false, message: 'kZaMaloPamieci', field: args.op === 'load' ? 'paste' : 'levels' };
       levels = result.levels;
+      held = args;
       result.text = text;
       // The whole climb: the last level and the hours to reach it.
       const h = levels >= 2 ? Module.hours(levels - 1) : null;
@@ -1681,14 +1683,12 @@
       texts: () => ({ pl: Module.texts('pl'), en: Module.texts('en') }),
       generate: table,
       load: table,
-      // The design as JSON, then the table on screen held again.
+      // The design as JSON, then the last table built held again.
       design: (args) => {
         const result = Module.generate(args.fields);
-        if (result.built) {
-          result.text = take('text');
-          if (result.text === null) return { built: false, message: 'kZaMaloPamieci', field: 'levels' };
-        }
-        if (args.restore) table(args.restore);
+        if (result.built) result.text = take('text');
+        if (held) table(held);
+        if (result.built && result.text === null) return { built: false, message: 'kZaMaloPamieci', field: 'levels' };
         return result;
       },
       openDesign: (args) => Module.openDesign(args.text),
