@@ -317,7 +317,7 @@ describe('the live page', () => {
     assert.equal(await output(page), reference(['--speed', 'fast', '--levels', '1000', '--multiplier', '13']).stdout.toString('latin1'));
     const longest = await page.evaluate(() => Math.max(0, ...window.longTasks));
     // A generous bound for a shared machine; bench.mjs reports the real figure.
-    assert.ok(longest < 250, `a task of ${longest} ms`);
+    assert.ok(longest < 400, `a task of ${longest} ms`);
     await page.context().close();
   });
 
