@@ -192,6 +192,12 @@
     }
     liveNext = null;
     clearTimeout(liveTimer);
+    // A button's table reads the whole form: a change waiting for the next
+    // frame is in it already, and must not supersede it.
+    if (!live && liveFrame) {
+      cancelAnimationFrame(liveFrame);
+      liveFrame = 0;
+    }
     if (live ? tableOut !== null : waiting.size > 0) replaceWorker();
     startWorking();
     const mine = { started: performance.now() };
