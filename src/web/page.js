@@ -119,11 +119,12 @@
   let liveNext = null;        // the newest change waiting for it: { job, then }
   let liveTimer = 0;
   let liveFrame = 0;          // a change to redraw at the next frame
+  let reading = 0;            // design files being read
 
   // <html data-pending> while any request is out, so a test (or a person's
   // script) can wait for the page's answer.
   function showPending() {
-    if (waiting.size > 0 || liveFrame || liveNext) document.documentElement.dataset.pending = 'true';
+    if (waiting.size > 0 || liveFrame || liveNext || reading) document.documentElement.dataset.pending = 'true';
     else delete document.documentElement.dataset.pending;
   }
 
@@ -1119,6 +1120,8 @@
       ask('designTooLarge', {}, (r) => refuse(r));
       return;
     }
+    reading++;
+    showPending();
     file.text().then((text) => {
       ask('openDesign', { text }, (r) => {
         if (!r.built) {
@@ -1131,7 +1134,10 @@
         generate(null);
         $('design-status').textContent = fill(texts.kProjektOtwarty, { file: file.name });
       });
-    }, () => ask('designTooLarge', {}, (r) => refuse(r)));
+    }, () => ask('designTooLarge', {}, (r) => refuse(r))).then(() => {
+      reading--;
+      showPending();
+    });
   }
 
   // ---- Fields shown per choice --------------------------------------------
