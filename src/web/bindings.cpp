@@ -20,6 +20,7 @@
 #include "migrate/migrate_writers.h"
 #include "texts/escaped.h"
 #include "texts/texts.h"
+#include "design/design.h"
 
 #include <emscripten/bind.h>
 
@@ -392,9 +393,12 @@ bool read_format(const val& fields, const std::string& typed_name, xptable::Form
         return false;
     }
     format = *f;
-    // The name is part of the Pawn forms only: JSON and CSV do not use it.
-    name = xptable::uses_name(format) ? typed_name : std::string(xptable::kDefaultName);
-    const xptable::NameStatus status = xptable::check_array_name(name, format);
+    // The name is part of the Pawn forms only: JSON and CSV do not use it,
+    // but a design saved keeps it, checked as the Pawn array's.
+    const bool design = field(fields, "design") == "1";
+    name = xptable::uses_name(format) || design ? typed_name : std::string(xptable::kDefaultName);
+    const xptable::NameStatus status =
+        xptable::check_array_name(name, design ? xptable::Format::Pawn : format);
     if (status != xptable::NameStatus::Ok) {
         Outcome o;
         o.message(KEY(kZlaNazwa)).field("name").param("name", name);
@@ -411,10 +415,12 @@ bool read_format(const val& fields, const std::string& typed_name, xptable::Form
 // Builds the text and, with an earn, the hours; the table is then the one on
 // screen. The hours are worked out whatever the form, since the plot and
 // its tip show them.
-val build(xptable::TableRequest table, xptable::Format format, const std::string& name)
+val build(xptable::TableRequest table, xptable::Format format, const std::string& name,
+          bool design = false)
 {
-    // "};" is the plain array's choice; the include always ends that way.
-    table.semicolon = table.semicolon && format == xptable::Format::Pawn;
+    // "};" is the plain array's choice; the include always ends that way. A
+    // design saved keeps it for the array made from it.
+    table.semicolon = table.semicolon && (format == xptable::Format::Pawn || design);
     xptable::TextRequest request;
     request.table = table;
     request.format = format;
@@ -469,9 +475,13 @@ val generate(const val& fields)
     const int speed = std::atoi(field(fields, "speed").c_str());
     if (!by_ends && xptable::speed_factor(speed) == 0)
         return refused(KEY(kBrakSzybkosci), "speed", KEY(kSzczegolSzybkosc));
-    const xptable::FieldNumber lv = xptable::read_field_number(field(fields, "levels"));
-    if (lv.status != xptable::FieldStatus::Ok)
-        return whole_range(KEY(kZleLevele), "levels", 0, xptable::kFieldMax);
+    xptable::FieldNumber lv = xptable::read_field_number(field(fields, "levels"));
+    // The designer's count: the highest level reached, so one level more.
+    const bool max_level = field(fields, "count") == "max";
+    if (lv.status != xptable::FieldStatus::Ok || (max_level && lv.value >= xptable::kFieldMax))
+        return whole_range(KEY(kZleLevele), "levels", 0, xptable::kFieldMax - (max_level ? 1 : 0));
+    if (max_level)
+        ++lv.value;
     const std::string target_text = by_ends ? std::string() : field(fields, "target");
     const bool by_target = !target_text.empty();
     xptable::FieldNumber mn{xptable::FieldStatus::Ok, 1};
@@ -568,7 +578,7 @@ val generate(const val& fields)
     if (!read_format(fields, field(fields, "name"), format, name, refusal))
         return refusal;
     table.semicolon = field(fields, "semicolon") == "1";
-    return build(table, format, name);
+    return build(table, format, name, field(fields, "design") == "1");
 }
 
 // A table pasted in (a Pawn array, exptable's CSV or JSON) made the one on
@@ -751,10 +761,18 @@ const char* sql_name_detail(xptable::SqlNameStatus status)
 // them), "total" (`args.total` migrated), "sql" (the script, in `built`'s
 // text) or "inc" (the include with NAME_FromOld, in `built`'s text). Every
 // refusal names its field and its words by key, as Generate's do.
-val migrate(const std::string& text, const val& args)
+// The old table last read: every action of the section reads it, and it is
+// read again only when its text or array changes.
+xptable::ImportResult g_old{.status = xptable::ImportStatus::NoTable};
+
+void keep_old(const std::string& text, const std::string& array)
 {
-    const std::string array = field(args, "array");
-    const xptable::ImportResult old = xptable::import_table(text, array);
+    g_old = xptable::import_table(text, array);
+}
+
+val migrate(const val& args)
+{
+    const xptable::ImportResult& old = g_old;
     if (old.status != xptable::ImportStatus::Ok) {
         Outcome o;
         o.message(KEY(kMigracjaZlaStara)).field("old-paste").said(old);
@@ -867,6 +885,53 @@ val built(const std::string& what)
                                              reinterpret_cast<const unsigned char*>(s.data())));
 }
 
+// A design file read into the form's fields, as the form holds them: what
+// the file leaves out is what exptable --design takes (Normal, multiplier 1;
+// the formula's own numbers, fast and 1, for a formula given neither).
+val open_design(const std::string& text)
+{
+    const xptable::DesignResult r = xptable::read_design(text);
+    if (r.status != xptable::DesignStatus::Ok) {
+        Outcome o;
+        return o.message(KEY(kZlyProjekt)).field("design-file").said(r).done();
+    }
+    const xptable::Design& d = r.design;
+    const xptable::Curve curve = d.curve.value_or(xptable::Curve::Quadratic);
+    const bool own = curve == xptable::Curve::Formula && !d.speed && !d.multiplier;
+    val f = val::object();
+    const auto number = [](auto v) { return v ? std::to_string(*v) : std::string(); };
+    f.set("speed", std::to_string(own ? int{xptable::kFast} : d.speed.value_or(xptable::kNormal)));
+    f.set("levels", number(d.levels));
+    f.set("count", std::string("levels"));
+    f.set("multiplier", std::to_string(d.multiplier.value_or(1)));
+    f.set("target", std::string());
+    f.set("first", number(d.first));
+    f.set("last", number(d.last));
+    f.set("curve", std::string(xptable::curve_name(curve)));
+    if (d.exponent)
+        f.set("exponent", xptable::decimal_text(*d.exponent));
+    if (d.growth)
+        f.set("growth", xptable::decimal_text(*d.growth));
+    if (d.formula)
+        f.set("formula", d.formula->text);
+    f.set("round", number(d.round));
+    f.set("earn", d.earn ? d.earn->text : std::string());
+    f.set("name", d.name.value_or(std::string("LevelXP")));
+    f.set("semicolon", std::string(d.semicolon ? "1" : ""));
+    Outcome o;
+    return o.set("built", val(true)).set("fields", f).done();
+}
+
+// The refusal of a design file over the reader's cap, said before it is read.
+val design_too_large()
+{
+    Outcome o;
+    return o.message(KEY(kZlyProjekt))
+        .field("design-file")
+        .said(xptable::DesignResult{.status = xptable::DesignStatus::TooLarge})
+        .done();
+}
+
 // Frees what `built` showed, once the page holds its own copy.
 void release()
 {
@@ -908,4 +973,7 @@ EMSCRIPTEN_BINDINGS(exptable)
     emscripten::function("release", &release);
     emscripten::function("texts", &texts);
     emscripten::function("migrate", &migrate);
+    emscripten::function("keepOld", &keep_old);
+    emscripten::function("openDesign", &open_design);
+    emscripten::function("designTooLarge", &design_too_large);
 }

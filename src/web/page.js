@@ -62,6 +62,9 @@
       toLink: (v) => Object.keys(SPEEDS).find((k) => SPEEDS[k] === v) || '',
       fromLink: (v) => SPEEDS[v] || '0' },
     { id: 'levels', empty: '', first: '100', always: true },
+    // "max" reads the levels field as the highest level (exptable's
+    // --max-level); an address names it max-level.
+    { id: 'count', empty: 'levels' },
     { id: 'multiplier', empty: '', first: '100', inUse: notByEnds },
     { id: 'curve', empty: 'quadratic' },
     { id: 'exponent', empty: '2.0', inUse: (f) => f.curve === 'power' },
@@ -107,11 +110,18 @@
   let nextId = 0;
   const waiting = new Map();  // request id -> what to do with its answer
   let working = null;         // the table being worked out: { started, timer }
+  // How long a change waits for the table before it to finish, in ms.
+  const LIVE_PATIENCE = 150;
+  let tableOut = null;        // the table request out: { started }
+  let liveNext = null;        // the newest change waiting for it: { job, then }
+  let liveTimer = 0;
+  let liveFrame = 0;          // a change to redraw at the next frame
+  let reading = 0;            // design files being read
 
   // <html data-pending> while any request is out, so a test (or a person's
   // script) can wait for the page's answer.
   function showPending() {
-    if (waiting.size > 0) document.documentElement.dataset.pending = 'true';
+    if (waiting.size > 0 || liveFrame || liveNext || reading) document.documentElement.dataset.pending = 'true';
     else delete document.documentElement.dataset.pending;
   }
 
@@ -152,6 +162,10 @@
   function replaceWorker() {
     worker.terminate();
     waiting.clear();
+    if (oldTable) oldTable.sent = false;
+    tableOut = null;
+    liveNext = null;
+    clearTimeout(liveTimer);
     stopWorking();
     startWorker();
     if (pinnedJob) {
@@ -163,10 +177,36 @@
   }
 
   // A table's request: anything still being worked out gives way to it.
-  function askTable(job, then) {
-    if (waiting.size > 0) replaceWorker();
+  // `live` for a field's change: a table just asked for is given a moment to
+  // finish (a fresh worker takes longer than most tables), the newest change
+  // waiting; one still out after that is ended. Answers of a table a newer
+  // change has superseded are never shown.
+  function askTable(job, then, live) {
+    if (live && tableOut && performance.now() - tableOut.started < LIVE_PATIENCE) {
+      liveNext = { job, then };
+      clearTimeout(liveTimer);
+      liveTimer = setTimeout(sendLive, LIVE_PATIENCE - (performance.now() - tableOut.started));
+      showPending();
+      return;
+    }
+    liveNext = null;
+    clearTimeout(liveTimer);
+    // A button's table reads the whole form: a change waiting for the next
+    // frame is in it already, and must not supersede it.
+    if (!live && liveFrame) {
+      cancelAnimationFrame(liveFrame);
+      liveFrame = 0;
+    }
+    if (live ? tableOut !== null : waiting.size > 0) replaceWorker();
     startWorking();
+    const mine = { started: performance.now() };
+    tableOut = mine;
     ask(job.op, job, (result) => {
+      if (tableOut === mine) tableOut = null;
+      if (liveNext) {
+        sendLive();
+        return;
+      }
       stopWorking();
       then(result);
       if (!document.documentElement.dataset.ready) {
@@ -174,6 +214,13 @@
         document.documentElement.dataset.ready = 'true';
       }
     });
+  }
+
+  function sendLive() {
+    clearTimeout(liveTimer);
+    const next = liveNext;
+    liveNext = null;
+    if (next) askTable(next.job, next.then, true);
   }
 
   function startWorking() {
@@ -393,12 +440,53 @@
 
   // The design's own fields: editing one after a Load goes back to the
   // design, with the loaded table a click away.
-  const DESIGN = ['speed', 'levels', 'multiplier', 'curve', 'exponent', 'growth', 'formula', 'round', 'target',
-                  'first', 'last'];
+  const DESIGN = ['speed', 'levels', 'count', 'multiplier', 'curve', 'exponent', 'growth', 'formula', 'round',
+                  'target', 'first', 'last'];
   function designEdited() {
     if (source !== 'loaded') return;
     source = 'design';
     showSource();
+  }
+
+  // ---- The live page --------------------------------------------------------
+
+  // Every change of a field of the design (or the earn and the name, which
+  // apply to a loaded table too) redraws the table at the next frame; many
+  // changes within a frame make one table.
+  const LIVE = DESIGN.concat(['earn', 'name']);
+  function liveChanged() {
+    if (liveFrame) return;
+    liveFrame = requestAnimationFrame(() => {
+      liveFrame = 0;
+      liveTable();
+      showPending();
+    });
+    showPending();
+  }
+
+  // A field that does not parse is marked with its message, and the last
+  // good table stays on screen.
+  function liveTable() {
+    if (source === 'loaded' && loadedJob) {
+      loadText(loadedJob.text, 'live');
+      return;
+    }
+    const fields = readFields();
+    const job = { op: 'generate', fields };
+    // (The multiplier a target finds is written into its field at Generate
+    // only: live, it would overwrite what is being typed there.)
+    askTable(job, (result) => showBuilt(result, 'levels', false, job, 'live'), true);
+    addressSoon();
+    showSource();
+  }
+
+  // The browser's writing of the address takes the window up to tens of ms:
+  // while fields change it waits for a pause.
+  const ADDRESS_AFTER = 400;
+  let addressTimer = 0;
+  function addressSoon() {
+    clearTimeout(addressTimer);
+    addressTimer = setTimeout(writeAddress, ADDRESS_AFTER);
   }
 
   // The format and semicolon apply to the table on screen at once; the name
@@ -407,6 +495,8 @@
   function outputChanged() {
     if (!shown) return;
     if (source === 'loaded' && loadedJob) loadText(loadedJob.text, 'auto');
+    // A change of the design still on its way takes the format with it.
+    else if (liveFrame || liveNext || tableOut) liveChanged();
     else if (shownJob && shownJob.op === 'generate') {
       const fields = Object.assign({}, shownJob.fields);
       for (const id of ['format', 'semicolon']) fields[id] = valueOf(id);
@@ -463,7 +553,7 @@
       loadedJob = job;
       shown.loaded = { name: result.arrayName, levels: result.levels };
       showSource();
-    });
+    }, how === 'live');
   }
 
   // The importer's own words for a text over its cap, said before the text
@@ -543,12 +633,13 @@
 
   // Shows what Generate or Load built, or why not; true when a table was
   // built. `how`: 'asked' by a button (the result is brought into view),
-  // 'opened' from an address, 'auto' when a new format applies at once (a
-  // refusal then leaves the focus alone).
+  // 'opened' from an address, 'auto' when a new format applies at once and
+  // 'live' for a field's change (a refusal then leaves the focus alone; a
+  // change keeps the tip on its level).
   function showBuilt(result, field, pasted, job, how) {
     const asked = how === 'asked';
     if (!result.built) {
-      refuse(result, how === 'auto');
+      refuse(result, how === 'auto' || how === 'live');
       return false;
     }
     const text = result.text;
@@ -564,13 +655,15 @@
     if (asked) reveal($('outcome'), $('output'));
     showPace();
     showLinkNote();
-    tipLevel = null;
+    // The tip, the rows and the picture asked from here on are this table's.
+    const mine = ++generation;
+    tipLevel = how === 'live' && tipLevel !== null && result.levels > 0
+      ? Math.min(tipLevel, result.levels - 1) : null;
     showTip();
     showRows();
     // Old players' points move to the new table on screen.
     migrateLevels(false);
     // The picture follows once the table is on screen.
-    const mine = ++generation;
     $('output').dataset.generation = mine;
     requestAnimationFrame(() => setTimeout(() => {
       if (mine !== generation) return;
@@ -994,6 +1087,57 @@
     });
   }
 
+  // ---- A design kept in a file --------------------------------------------
+
+  // The design file's cap, as exptable's reader has it: a larger file is
+  // refused before it is read.
+  const DESIGN_MAX = 64 * 1024 * 1024;
+
+  // Save design: the form's design as exptable writes it with --format json,
+  // which exptable --design makes again.
+  function saveDesign() {
+    clearCopied();
+    $('design-status').textContent = '';
+    const fields = Object.assign(readFields(), { format: 'json', design: '1' });
+    ask('design', { fields }, (result) => {
+      if (!result.built) {
+        refuse(result);
+        return;
+      }
+      save(result.text, 'application/json', 'design.json');
+    });
+  }
+
+  // Open design: a file exptable or this page saved fills the form, and its
+  // table is made; a file that is no design is refused in the reader's words.
+  function openDesign(file) {
+    if (!file) return;
+    clearCopied();
+    $('design-status').textContent = '';
+    if (file.size > DESIGN_MAX) {
+      ask('designTooLarge', {}, (r) => refuse(r));
+      return;
+    }
+    reading++;
+    showPending();
+    file.text().then((text) => {
+      ask('openDesign', { text }, (r) => {
+        if (!r.built) {
+          refuse(r);
+          return;
+        }
+        for (const id of Object.keys(r.fields)) setValue(id, r.fields[id]);
+        choicesChanged();
+        source = 'design';
+        generate(null);
+        $('design-status').textContent = fill(texts.kProjektOtwarty, { file: file.name });
+      });
+    }, () => ask('designTooLarge', {}, (r) => refuse(r))).then(() => {
+      reading--;
+      showPending();
+    });
+  }
+
   // ---- Fields shown per choice --------------------------------------------
 
   function choicesChanged() {
@@ -1007,18 +1151,32 @@
       $(id).disabled = ends;
       $(id + '-unused').hidden = !ends;
     }
+    $('levels-label').dataset.text = f.count === 'max' ? 'kMaksLevelPole' : 'kIleLeveli';
+    if (texts) $('levels-label').textContent = texts[$('levels-label').dataset.text];
     $('name').disabled = !named(f);
     $('name-note').hidden = named(f);
     $('semicolon').disabled = f.format !== 'pawn';
   }
 
-  // An example fills the formula field; the list goes back to its prompt.
+  // An example fills the formula field and makes its published table: the
+  // formula's own numbers (fast, multiplier 1), and the published levels
+  // where it has them; the list goes back to its prompt.
   function exampleChosen() {
     const list = $('formula-examples');
     if (!list.value) return;
+    const max = list.selectedOptions[0].dataset.maxLevel;
     $('formula').value = list.value;
+    if (!byEnds(readFields())) {
+      setValue('speed', SPEEDS.fast);
+      setValue('multiplier', '1');
+      setValue('target', '');
+    }
+    if (max) setValue('levels', $('count').value === 'max' ? max : String(Number(max) + 1));
+    choicesChanged();
     list.value = '';
     $('formula').focus();
+    designEdited();
+    liveChanged();
   }
 
   // ---- The address --------------------------------------------------------
@@ -1027,6 +1185,7 @@
   // use that differ from what an address leaves unnamed, enough to reopen the
   // same table.
   function writeAddress() {
+    clearTimeout(addressTimer);
     const f = readFields();
     const p = new URLSearchParams();
     for (const field of FIELDS) {
@@ -1034,6 +1193,11 @@
       if (!field.always && f[field.id] === field.empty) continue;
       const value = field.toLink ? field.toLink(f[field.id]) : f[field.id];
       if (value !== '' || field.always) p.set(field.id, value);
+    }
+    if (f.count === 'max') {
+      p.delete('count');
+      p.delete('levels');
+      p.set('max-level', f.levels);
     }
     try {
       history.replaceState(history.state, '', '#' + p.toString());
@@ -1056,7 +1220,7 @@
   // fields' table instead.
   function addressNamesDesign() {
     const p = addressParams();
-    return !!p && FIELDS.some((f) => p.has(f.id));
+    return !!p && (p.has('max-level') || FIELDS.some((f) => p.has(f.id)));
   }
 
   // Fills the form from the address and generates; what the form cannot
@@ -1066,6 +1230,10 @@
     performance.mark('exptable-address');
     if (!addressNamesDesign()) return false;
     const p = addressParams();
+    if (p.has('max-level')) {
+      p.set('levels', p.get('max-level'));
+      p.set('count', 'max');
+    }
     const raw = {};
     for (const f of FIELDS) {
       const given = p.has(f.id) ? p.get(f.id) : null;
@@ -1192,6 +1360,13 @@
     $('formula-examples').addEventListener('change', exampleChosen);
     $('curve').addEventListener('change', choicesChanged);
     $('format').addEventListener('change', choicesChanged);
+    $('count').addEventListener('change', choicesChanged);
+    $('save-design').addEventListener('click', saveDesign);
+    $('design-file').addEventListener('change', () => {
+      const input = $('design-file');
+      openDesign(input.files && input.files[0]);
+      input.value = '';
+    });
     $('first').addEventListener('input', choicesChanged);
     $('last').addEventListener('input', choicesChanged);
     $('lang').addEventListener('change', () => {
@@ -1227,6 +1402,7 @@
       $(id).addEventListener('input', designEdited);
       $(id).addEventListener('change', designEdited);
     }
+    for (const id of LIVE) if ($(id)) $(id).addEventListener('input', liveChanged);
     $('format').addEventListener('change', outputChanged);
     $('semicolon').addEventListener('change', outputChanged);
     choicesChanged();
@@ -1296,8 +1472,12 @@
     }
   }
 
+  // The worker keeps the old table read: its text goes there once, and
+  // again only to a fresh worker.
   function askMigrate(args, then) {
-    ask('migrate', { text: oldTable.text, args: Object.assign({ array: oldTable.array }, args) }, then);
+    const text = oldTable.sent ? undefined : oldTable.text;
+    oldTable.sent = true;
+    ask('migrate', { text, array: oldTable.array, args }, then);
   }
 
   function showMigration() {
@@ -1350,7 +1530,8 @@
       oldTooLong();
       return;
     }
-    oldTable = { text, array: $('old-array').value };
+    const array = $('old-array').value;
+    if (!oldTable || oldTable.text !== text || oldTable.array !== array) oldTable = { text, array };
     migrateLevels(true);
   }
 
@@ -1480,6 +1661,7 @@
     const queue = [];
     let up = false;
     let levels = 0;  // of the table on screen
+    let held = null;  // the request that built it
 
     // The module's last text or picture as a string, then freed there; null
     // when there is no memory left for it.
@@ -1499,6 +1681,7 @@
       const text = take('text');
       if (text === null) return { built: false, message: 'kZaMaloPamieci', field: args.op === 'load' ? 'paste' : 'levels' };
       levels = result.levels;
+      held = args;
       result.text = text;
       // The whole climb: the last level and the hours to reach it.
       const h = levels >= 2 ? Module.hours(levels - 1) : null;
@@ -1510,6 +1693,16 @@
       texts: () => ({ pl: Module.texts('pl'), en: Module.texts('en') }),
       generate: table,
       load: table,
+      // The design as JSON, then the last table built held again.
+      design: (args) => {
+        const result = Module.generate(args.fields);
+        if (result.built) result.text = take('text');
+        if (held) table(held);
+        if (result.built && result.text === null) return { built: false, message: 'kZaMaloPamieci', field: 'levels' };
+        return result;
+      },
+      openDesign: (args) => Module.openDesign(args.text),
+      designTooLarge: () => Module.designTooLarge(),
       // A table built again after the worker was replaced: only the core keeps it.
       restore: (args) => { table(args.job); return null; },
       plot: (args) => {
@@ -1530,7 +1723,8 @@
       // The old table's players moved to the table on screen; a script or
       // include comes with its text.
       migrate: (args) => {
-        const result = Module.migrate(args.text, args.args);
+        if (args.text !== undefined) Module.keepOld(args.text, args.array);
+        const result = Module.migrate(args.args);
         if (result.built && (args.args.want === 'sql' || args.args.want === 'inc')) {
           const text = take('text');
           if (text === null) return { built: false, message: 'kZaMaloPamieci', field: 'inc' };

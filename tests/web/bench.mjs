@@ -5,7 +5,9 @@
 // (the same text assigned to the output field), and Generate-to-shown for the
 // slowest curve: the largest power-curve table the text budget allows (each
 // from the click to the answer shown: the core works in a worker), and the
-// window's longest task while the core works on hostile input. Also
+// window's longest task while the core works on hostile input; the live
+// page: a field's change on a 1,000-level table (the window's longest frame)
+// and the levels of a large table typed a key at a time. Also
 // saves desktop and phone screenshots in Polish and English after a
 // generation and prints their paths.
 import { mkdirSync, statSync } from 'node:fs';
@@ -157,6 +159,66 @@ try {
     console.log(`web bench: hostile link, then a plain Generate: answered in ${ms(answer)}, ` +
                 `longest task of the window ${ms(longest)} (target under 100 ms)`);
     await context.close();
+  }
+
+  // The live page: a change of a field on a 1,000-level table, from the key
+  // to the table, plot and tip shown; the window's longest frame while it
+  // works (a 60 Hz frame is 16.7 ms; target: none longer than a frame).
+  {
+    const p = await openPage(browser, { locale: 'en-US' });
+    await fill(p, { speed: 'fast', levels: '1000', multiplier: '1' });
+    await plotDrawn(p);
+    await p.focus('#plot');
+    await p.keyboard.press('End');
+    await p.addScriptTag({ content: ANSWERED });
+    const live = await p.evaluate(async (runs) => {
+      const field = document.getElementById('multiplier');
+      const frames = [];
+      let last = performance.now();
+      let going = true;
+      const tick = (t) => { frames.push(t - last); last = t; if (going) requestAnimationFrame(tick); };
+      requestAnimationFrame(tick);
+      await new Promise((done) => setTimeout(done, 100));
+      frames.length = 0;
+      const times = [];
+      for (let i = 0; i < runs; i++) {
+        const t0 = performance.now();
+        field.value = String(2 + (i % 9));
+        field.dispatchEvent(new Event('input', { bubbles: true }));
+        await window.answered();
+        await new Promise((done) => {
+          const seen = () => (document.getElementById('plot').dataset.generation ===
+            document.getElementById('output').dataset.generation ? done() : requestAnimationFrame(seen));
+          seen();
+        });
+        times.push(performance.now() - t0);
+        await new Promise((done) => setTimeout(done, 30));
+      }
+      going = false;
+      return { times, longest: Math.max(...frames), frames: frames.length };
+    }, RUNS);
+    // Typing the levels of a large table, a table for every key, up to
+    // 2,000,000 levels at multiplier 0 (about 16 MB of text).
+    await p.evaluate(() => {
+      window.longTasks = [];
+      new PerformanceObserver((l) => { for (const e of l.getEntries()) window.longTasks.push(e.duration); })
+        .observe({ type: 'longtask' });
+    });
+    await p.fill('#multiplier', '0');
+    await p.fill('#levels', '');
+    await p.click('#levels');
+    const t0 = Date.now();
+    await p.keyboard.type('2000000', { delay: 20 });
+    await p.waitForFunction(() => !('pending' in document.documentElement.dataset));
+    const typed = Date.now() - t0;
+    const large = await p.evaluate(() => Math.max(0, ...window.longTasks));
+    console.log(`web bench: typing 2,000,000 levels a key at a time (multiplier 0): the last table shown ` +
+                `${typed} ms after the first key; the window's longest task ${ms(large)} (over 50 ms only are ` +
+                'reported; target under 100 ms)');
+    console.log(`web bench: live change of a 1,000-level table: key to table, plot and tip shown ` +
+                `${ms(median(live.times))} median of ${RUNS}; the window's longest frame meanwhile ` +
+                `${ms(live.longest)} of ${live.frames} (target: one 60 Hz frame, 16.7 ms)`);
+    await p.context().close();
   }
 
   const shots = resolve(dirname(pagePath), 'screenshots');

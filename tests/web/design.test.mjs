@@ -85,10 +85,14 @@ async function tipAt(page, level) {
 
 // A table shown, then a refused one: the shown table stays, only `field`
 // (and `also`) marked, the first focused; the detail in both languages.
+// Every change of a field makes its table, so the table kept is the last
+// one the fields made before the one at fault.
 async function refusedAfterTable(page, fields, field, also = null) {
   await generate(page, { ...PLAIN, speed: 'normal', levels: '10', multiplier: '100', curve: 'quadratic' });
+  await fill(page, { ...PLAIN, ...fields });
   const kept = await output(page);
-  const message = await generate(page, { ...PLAIN, ...fields });
+  await page.click('#generate');
+  const message = await page.textContent('#message');
   assert.equal(await page.getAttribute('#outcome', 'role'), 'alert');
   assert.deepEqual((await marked(page)).sort(), [field, also].filter(Boolean).sort());
   assert.equal(await page.evaluate(() => document.activeElement.id), field);

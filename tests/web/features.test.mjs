@@ -96,8 +96,9 @@ describe('two languages', () => {
     const table = await output(page);
     assert.match(await page.textContent('#note'), /^Pole pokazuje/);
     assert.match(await plotSvg(page), /liczba leveli: 32\u00a0768, mnożnik: 0/);
-    // (The format stays: a new one would apply to the table on screen at once.)
-    await generate(page, { speed: 'slow', levels: '100', multiplier: '100000', format: 'csv' });
+    // (The format stays: a new one would apply to the table on screen at once;
+    // the levels too, as every change makes its table.)
+    await generate(page, { speed: 'slow', levels: '32768', multiplier: '100000', format: 'csv' });
     assert.equal(await page.textContent('#message'), MSG.overLimit);
     assert.match(await page.textContent('#detail'), /^Level 47 potrzebuje 1\u00a0104\u00a0500\u00a0000 expa/);
     await page.selectOption('#lang', 'en');
@@ -107,7 +108,7 @@ describe('two languages', () => {
     assert.equal(await page.textContent('#previous'), 'Previous table (the new one failed)');
     assert.match(await page.textContent('#note'), /^The field shows only the start of the table \(\d+ KB of [\d.]+ [KM]B\); Copy to Clipboard and Download give the whole table\.$/);
     assert.equal(await output(page), table);
-    assert.deepEqual([await page.inputValue('#levels'), await page.inputValue('#multiplier')], ['100', '100000']);
+    assert.deepEqual([await page.inputValue('#levels'), await page.inputValue('#multiplier')], ['32768', '100000']);
     const svg = await plotSvg(page);
     assert.match(svg, /Slow Exp, 32,768 levels, multiplier 0/);
     assert.match(await page.getAttribute('#plot svg', 'aria-label'), /32,768 levels.*last level 32,767: 0 XP/);
@@ -272,7 +273,9 @@ describe('links that keep a design', () => {
       assert.match(hash, /^#speed=\w+&levels=/);
       const again = await openPage(browser, { hash });
       assert.deepEqual(await values(again), first.values);
-      assert.equal(await output(again), first.text);
+      // A refused design opens with no table; the page it came from keeps
+      // the last table its fields made on the way.
+      assert.equal(await output(again), first.message === MSG.ready ? first.text : '');
       assert.equal(await again.textContent('#message'), first.message);
       assert.deepEqual(again.errors, []);
       await again.context().close();

@@ -3,11 +3,11 @@
 // format), the page agrees with exptable on defaults and warnings, and a
 // result asked for shows on any screen.
 import assert from 'node:assert/strict';
-import { rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { MSG, accessibilityViolations, launch, openPage, output, reference, settled } from './harness.mjs';
+import { MSG, accessibilityViolations, launch, openPage, output, plotDrawn, reference, settled } from './harness.mjs';
 
 let browser;
 before(async () => { browser = await launch(); });
@@ -219,6 +219,310 @@ describe('the table view', () => {
     await page.waitForFunction(() => [...document.querySelectorAll('#rows-body th')].some((th) => th.textContent === '99\u00a0999'));
     assert.ok((await page.$$('#rows-body tr')).length < 60);
     await assertAccessible(page, 'a long table view');
+    await page.context().close();
+  });
+});
+
+describe('the live page', () => {
+  const ERR_LEVELS = { en: 'Wrong number of levels', pl: MSG.badLevels };
+
+  test('a change redraws the table, the plot and the tip; a field that does not parse keeps the last table', async () => {
+    for (const lang of ['en', 'pl']) {
+      const page = await open(lang);
+      await page.fill('#levels', '10');
+      assert.equal(await output(page), reference(['--speed', 'normal', '--levels', '10', '--multiplier', '100']).stdout.toString('latin1'));
+      await plotDrawn(page);
+      // The tip on the last level stays on the table that follows.
+      await page.focus('#plot');
+      await page.keyboard.press('End');
+      await page.waitForFunction(() => document.getElementById('tip').dataset.level === '9');
+      const tipBefore = await page.textContent('#tip');
+      await page.fill('#multiplier', '50');
+      const half = reference(['--speed', 'normal', '--levels', '10', '--multiplier', '50']).stdout.toString('latin1');
+      assert.equal(await output(page), half);
+      await plotDrawn(page);
+      await page.waitForFunction((t) => document.getElementById('tip').textContent !== t &&
+        document.getElementById('tip').dataset.level === '9', tipBefore);
+      // The address follows once the typing pauses.
+      await page.waitForFunction(() => /multiplier=50/.test(location.hash));
+      // Not a number: marked with its message, the table stays.
+      await page.fill('#levels', '1x');
+      assert.equal(await page.textContent('#message'), ERR_LEVELS[lang]);
+      assert.equal(await page.getAttribute('#levels', 'aria-invalid'), 'true');
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'levels', 'the focus stays where typing is');
+      assert.equal(await output(page), half);
+      assert.ok(await page.isVisible('#previous'));
+      await assertAccessible(page, `a field that does not parse, live, ${lang}`);
+      await page.fill('#levels', '12');
+      assert.equal(await page.getAttribute('#levels', 'aria-invalid'), null);
+      const twelve = reference(['--speed', 'normal', '--levels', '12', '--multiplier', '50']).stdout.toString('latin1');
+      assert.equal(await output(page), twelve);
+      // Generate does what it did.
+      await page.click('#generate');
+      assert.equal(await output(page), twelve);
+      await assertAccessible(page, `a live table, ${lang}`);
+      assert.deepEqual(page.errors, []);
+      await page.context().close();
+    }
+  });
+
+  test('the table view open follows each change', async () => {
+    const page = await open('en');
+    await page.fill('#levels', '10');
+    await page.click('#rows-box summary');
+    await page.waitForFunction(() => document.querySelectorAll('#rows-body tr').length >= 10);
+    const second = () => page.$eval('#rows-body tr:nth-child(2) td', (td) => td.textContent);
+    assert.equal(await second(), '300');
+    await page.fill('#multiplier', '50');
+    await page.waitForFunction(() => document.querySelector('#rows-body tr:nth-child(2) td').textContent === '150');
+    await page.fill('#levels', '3');
+    await page.waitForFunction(() => document.querySelectorAll('#rows-body tr:not(.gap)').length === 3);
+    await assertAccessible(page, 'the table view after a change');
+    await page.context().close();
+  });
+
+  test('editing the design after a Load goes back to the design at once', async () => {
+    const page = await open('en');
+    await page.fill('#paste', 'new A[] = {0, 9, 30};');
+    await page.click('#load');
+    assert.equal(await page.textContent('#source-text'), 'Loaded table: A, 3 levels');
+    await page.fill('#levels', '5');
+    assert.equal(await page.textContent('#source-text'), 'Your design');
+    assert.equal(await output(page), reference(['--speed', 'normal', '--levels', '5', '--multiplier', '100']).stdout.toString('latin1'));
+    assert.ok(await page.isVisible('#back-to-loaded'));
+    await page.context().close();
+  });
+
+  // The window's tasks over 50 ms, as the browser reports them.
+  async function withLongTasks(options = {}) {
+    const page = await open('en', options);
+    await page.evaluate(() => {
+      window.longTasks = [];
+      new PerformanceObserver((l) => { for (const e of l.getEntries()) window.longTasks.push(e.duration); })
+        .observe({ type: 'longtask' });
+    });
+    return page;
+  }
+
+  test('typing into a 1,000-level table never blocks the window for long', async () => {
+    const page = await withLongTasks();
+    await page.fill('#levels', '1000');
+    await page.fill('#multiplier', '1');
+    await page.selectOption('#speed', '1');
+    await page.evaluate(() => { window.longTasks = []; });
+    await page.click('#multiplier');
+    await page.keyboard.press('End');
+    for (const key of ['2', 'Backspace', '3']) await page.keyboard.press(key);
+    await plotDrawn(page);
+    assert.equal(await output(page), reference(['--speed', 'fast', '--levels', '1000', '--multiplier', '13']).stdout.toString('latin1'));
+    const longest = await page.evaluate(() => Math.max(0, ...window.longTasks));
+    // A generous bound for a shared machine; bench.mjs reports the real figure.
+    assert.ok(longest < 400, `a task of ${longest} ms`);
+    await page.context().close();
+  });
+
+  test('typing a large table works it out in the worker, the typing goes on', async () => {
+    const page = await withLongTasks();
+    await page.fill('#multiplier', '0');
+    await page.fill('#levels', '');
+    await page.click('#levels');
+    // Each key a larger table, up to 2,000,000 levels; the newest one wins.
+    await page.keyboard.type('2000000', { delay: 20 });
+    assert.equal(await page.inputValue('#levels'), '2000000');
+    await page.waitForFunction(() => document.getElementById('output').dataset.generation &&
+      !('pending' in document.documentElement.dataset));
+    assert.equal(await page.textContent('#message'), READY_EN);
+    assert.match(await page.textContent('#pace') + await page.textContent('#note'), /MB/);
+    const longest = await page.evaluate(() => Math.max(0, ...window.longTasks));
+    assert.ok(longest < 1000, `a task of ${longest} ms`);
+    await page.context().close();
+  });
+});
+
+describe('a design kept in a file', () => {
+  const dir = join(tmpdir(), `exptable-design-${process.pid}`);
+  before(() => mkdirSync(dir, { recursive: true }));
+  after(() => rmSync(dir, { recursive: true, force: true }));
+
+  async function savedDesign(page) {
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#save-design')]);
+    const file = join(dir, `saved-${Date.now()}.json`);
+    await download.saveAs(file);
+    return { file, name: download.suggestedFilename() };
+  }
+
+  const designs = [
+    { what: 'a formula with an earn, rounding, a name and a semicolon', fields: { curve: 'formula', formula: '100*level^1.5 + 7', earn: '600*(level+1)', round: '2', name: 'gXp', semicolon: true } },
+    { what: 'chosen ends, counted as the highest level', fields: { first: '100', last: '500000', count: 'max', levels: '60', curve: 'power', exponent: '2.35' } },
+    { what: 'a speed and a multiplier', fields: { speed: '3', levels: '40', multiplier: '7', curve: 'exponential', growth: '8.5' } },
+  ];
+  for (const d of designs) {
+    test(`Save design opens in exptable --design as the same table: ${d.what}`, async () => {
+      const page = await open('en');
+      for (const [id, value] of Object.entries(d.fields)) {
+        if (id === 'semicolon') await page.check('#semicolon');
+        else if (['curve', 'speed', 'count'].includes(id)) await page.selectOption(`#${id}`, value);
+        else await page.fill(`#${id}`, value);
+      }
+      await settled(page);
+      assert.equal(await page.textContent('#message'), READY_EN);
+      const { file, name } = await savedDesign(page);
+      assert.equal(name, 'design.json');
+      const r = reference(['--design', file]);
+      assert.equal(r.status, 0, r.stderr);
+      assert.equal(r.stdout.toString('latin1'), await output(page));
+      // And back: the page opens it into the same fields and table.
+      const fresh = await open('pl');
+      await fresh.setInputFiles('#design-file', file);
+      await settled(fresh);
+      assert.equal(await output(fresh), await output(page));
+      for (const id of ['levels', 'count', 'curve', 'formula', 'exponent', 'growth', 'earn', 'round', 'name', 'first', 'last'])
+        if (await page.isVisible(`#${id}`) && id !== 'levels' && id !== 'count') assert.equal(await fresh.inputValue(`#${id}`), await page.inputValue(`#${id}`), id);
+      assert.match(await fresh.textContent('#design-status'), /^Otwarto projekt saved-/);
+      await assertAccessible(fresh, 'a design opened');
+      await fresh.context().close();
+      await page.context().close();
+    });
+  }
+
+  test('a design written by exptable fills the same fields on the page', async () => {
+    const file = join(dir, 'cli.json');
+    const r = reference(['--max-level', '50', '--curve', 'formula', '--formula', '100*level^1.5', '--round', '2',
+                         '--name', 'gMine', '--format', 'json', '--output', file]);
+    assert.equal(r.status, 0, r.stderr);
+    for (const lang of ['en', 'pl']) {
+      const page = await open(lang);
+      await page.setInputFiles('#design-file', file);
+      await settled(page);
+      const seen = {};
+      for (const id of ['speed', 'levels', 'count', 'multiplier', 'curve', 'formula', 'round', 'name', 'first', 'last', 'earn'])
+        seen[id] = await page.inputValue(`#${id}`);
+      assert.deepEqual(seen, { speed: '1', levels: '51', count: 'levels', multiplier: '1', curve: 'formula',
+                               formula: '100*level^1.5', round: '2', name: 'gMine', first: '', last: '', earn: '' });
+      assert.equal(await output(page), reference(['--design', file]).stdout.toString('latin1'));
+      await page.context().close();
+    }
+  });
+
+  test('a file that is no design is refused in the reader\'s words, in both languages; the table stays', async () => {
+    const cases = [['spiral.json', '{"levels": 10, "curve": "spiral"}'], ['words.json', 'nope']];
+    for (const [name, text] of cases) {
+      const file = join(dir, name);
+      writeFileSync(file, text);
+      const cli = reference(['--design', file]);
+      assert.notEqual(cli.status, 0);
+      const words = cli.stderr.trim().replace(/^exptable: --design '[^']*': /, '');
+      for (const lang of ['en', 'pl']) {
+        const page = await open(lang);
+        const before = await output(page);
+        await page.setInputFiles('#design-file', file);
+        await settled(page);
+        assert.equal(await page.textContent('#message'),
+          lang === 'en' ? 'This design cannot be opened' : 'Nie da się otworzyć projektu');
+        const detail = await page.textContent('#detail');
+        if (lang === 'en') assert.equal(detail.toLowerCase(), (words + '.').toLowerCase());
+        else assert.ok(detail.length > 10 && !detail.toLowerCase().includes(words.slice(8).toLowerCase()), detail);
+        assert.equal(await page.getAttribute('#design-file', 'aria-invalid'), 'true');
+        assert.equal(await output(page), before);
+        await assertAccessible(page, `a refused design, ${lang}`);
+        await page.context().close();
+      }
+    }
+  });
+
+  test('a design file over the reader\'s cap is refused before it is read', async () => {
+    const page = await open('en');
+    await page.evaluate(() => {
+      const input = document.getElementById('design-file');
+      const big = new File([new Uint8Array(1)], 'huge.json');
+      Object.defineProperty(big, 'size', { value: 65 * 1024 * 1024 });
+      Object.defineProperty(big, 'text', { value: () => { throw new Error('read'); } });
+      const list = { 0: big, length: 1, item: () => big };
+      Object.defineProperty(input, 'files', { value: list, configurable: true });
+      input.dispatchEvent(new Event('change'));
+    });
+    await settled(page);
+    assert.equal(await page.textContent('#message'), 'This design cannot be opened');
+    assert.match(await page.textContent('#detail'), /MB|MiB|bytes/);
+    assert.deepEqual(page.errors, []);
+    await page.context().close();
+  });
+});
+
+describe('the designer\'s count and the examples', () => {
+  test('the highest level instead of the levels, in the label and the link, both languages', async () => {
+    for (const lang of ['en', 'pl']) {
+      const page = await open(lang);
+      await page.fill('#levels', '50');
+      await page.selectOption('#count', 'max');
+      assert.equal(await page.textContent('label[for=levels]'), lang === 'en' ? 'Highest level' : 'Najwyższy level');
+      assert.equal(await output(page), reference(['--speed', 'normal', '--max-level', '50', '--multiplier', '100']).stdout.toString('latin1'));
+      await page.waitForFunction(() => /max-level=50/.test(location.hash));
+      assert.doesNotMatch(page.url(), /[#&]levels=/);
+      await assertAccessible(page, `the highest level, ${lang}`);
+      // The link opens the same.
+      const again = await open(lang, { hash: new URL(page.url()).hash });
+      assert.equal(await again.inputValue('#count'), 'max');
+      assert.equal(await output(again), await output(page));
+      await again.context().close();
+      await page.context().close();
+    }
+    for (const viewport of [{ width: 1280, height: 800 }, { width: 360, height: 740 }]) {
+      const page = await open('en', { viewport, hash: '#max-level=20' });
+      await assertAccessible(page, `the count at ${viewport.width}`);
+      const fits = await page.$eval('#count', (el) => el.getBoundingClientRect().right <= document.documentElement.clientWidth);
+      assert.ok(fits, 'the list fits the screen');
+      await page.context().close();
+    }
+  });
+
+  test('every example makes its table with the formula\'s own numbers; the classic MMO one as published', async () => {
+    const page = await open('en');
+    await page.selectOption('#curve', 'formula');
+    const examples = await page.$$eval('#formula-examples option', (l) => l.map((o) => o.value).filter(Boolean));
+    assert.ok(examples.length >= 5);
+    for (const formula of examples) {
+      await page.selectOption('#formula-examples', formula);
+      await settled(page);
+      assert.equal(await page.textContent('#message'), READY_EN, formula);
+      const levels = await page.inputValue('#levels');
+      const cli = reference(['--levels', levels, '--curve', 'formula', '--formula', formula]);
+      assert.equal(cli.status, 0, cli.stderr);
+      assert.equal(await output(page), cli.stdout.toString('latin1'), formula);
+    }
+    await page.selectOption('#formula-examples', { index: 1 });
+    await settled(page);
+    // The classic table's level 99 (here 98: its level 1 is this level 0).
+    assert.equal(await page.inputValue('#levels'), '99');
+    assert.match(await output(page), /13034431/);
+    await assertAccessible(page, 'an example');
+    await page.context().close();
+  });
+});
+
+describe('players from an old table', () => {
+  test('the old table goes to the worker once while its text is unchanged', async () => {
+    const page = await open('en');
+    await page.evaluate(() => {
+      window.sentOld = 0;
+      const post = Worker.prototype.postMessage;
+      Worker.prototype.postMessage = function (m, ...rest) {
+        if (m && m.op === 'migrate' && m.args.text !== undefined) window.sentOld++;
+        return post.call(this, m, ...rest);
+      };
+    });
+    await page.fill('#old-paste', 'new Old[] = {0, 100, 400, 900};');
+    await page.click('#old-load');
+    assert.match(await page.textContent('#migrate-summary'), /4/);
+    await page.fill('#levels', '20');
+    await page.click('#old-load');
+    await page.fill('#old-total', '250');
+    await page.click('#convert');
+    assert.equal(await page.evaluate(() => window.sentOld), 1);
+    assert.notEqual(await page.textContent('#new-total'), '');
+    await page.fill('#old-paste', 'new Old[] = {0, 100, 400, 901};');
+    await page.click('#old-load');
+    assert.equal(await page.evaluate(() => window.sentOld), 2);
     await page.context().close();
   });
 });

@@ -61,7 +61,14 @@ describe('the window chain', () => {
       // visit chooses Normal Exp: the no-speed cases need a page opened from
       // a link with no speed.
       const p = c.speed === null ? await openBlank(browser) : page;
-      const message = await generate(p, c);
+      // Every change of a field makes its table: the one a refused Generate
+      // keeps is the last one made while the form was filled in.
+      await fill(p, c);
+      if (!c.table && p === page && await p.isVisible('#figure')) {
+        previous = { text: await output(p), plot: await plotSvg(p) };
+      }
+      await p.click('#generate');
+      const message = await p.textContent('#message');
       if (c.table) {
         const expected = referenceTable(c.speed, c.levels, c.multiplier).toString('latin1');
         assert.equal(message, MSG.ready);
@@ -130,7 +137,8 @@ describe('formats, names, Download and plot', () => {
   });
 
   test('bad array names are refused and keep the table', async () => {
-    await generate(page, { speed: 'fast', levels: '4', multiplier: '3', format: 'pawn', name: 'LevelXP' });
+    // (The levels and multiplier first: every change makes its table.)
+    await generate(page, { speed: 'slow', levels: '9', multiplier: '9', format: 'pawn', name: 'LevelXP' });
     const kept = await output(page);
     for (const name of ['', '1xp', 'new', 'level-xp', 'poziomż', 'a'.repeat(32)]) {
       assert.equal(await generate(page, { speed: 'slow', levels: '9', multiplier: '9', name }), MSG.badName, name);
@@ -142,7 +150,7 @@ describe('formats, names, Download and plot', () => {
     const long = 'a'.repeat(19);
     assert.equal(await generate(page, { speed: 'slow', levels: '9', multiplier: '9', format: 'inc', name: long }), MSG.badName);
     // The new format applied at once to the table kept, which stays.
-    assert.equal(await output(page), referenceTable('fast', '4', '3', ['--format', 'inc']).toString('latin1'));
+    assert.equal(await output(page), referenceTable('slow', '9', '9', ['--format', 'inc']).toString('latin1'));
     assert.equal(reference(['--speed', 'slow', '--levels', '9', '--multiplier', '9', '--format', 'inc', '--name', long]).status, 2);
   });
 
@@ -222,13 +230,13 @@ describe('keyboard and labels', () => {
   test('Tab goes through the form in reading order', async () => {
     await page.focus('#speed');
     const order = ['speed'];
-    for (let i = 0; i < 14; i++) {
+    for (let i = 0; i < 17; i++) {
       await page.keyboard.press('Tab');
       order.push(await page.evaluate(() => document.activeElement.id));
     }
     // The exponent, growth and formula fields show for their curves only.
-    assert.deepEqual(order, ['speed', 'levels', 'multiplier', 'curve', 'round', 'target', 'first', 'last', 'earn', 'format',
-                             'name', 'semicolon', 'generate', 'output', 'copy']);
+    assert.deepEqual(order, ['speed', 'levels', 'count', 'multiplier', 'curve', 'round', 'target', 'first', 'last', 'earn',
+                             'format', 'name', 'semicolon', 'generate', 'save-design', 'design-file', 'output', 'copy']);
     for (const [curve, next] of [['power', 'exponent'], ['exponential', 'growth'], ['formula', 'formula']]) {
       await page.selectOption('#curve', curve);
       await page.focus('#curve');

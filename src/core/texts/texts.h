@@ -369,6 +369,17 @@
     X(kZrodloWczytanaBezNazwy, "Wczytana tabela, leveli: {levels}",                    \
       "Loaded table, {levels} levels")                                                 \
     X(kWrocDoWczytanej, "Wróć do wczytanej tabeli", "Back to the loaded table")        \
+    X(kLiczbaJako, "Liczone jako", "Counted as")                                       \
+    X(kLiczbaLeveli, "liczba leveli (0 … N-1)", "number of levels (0 … N-1)")          \
+    X(kMaksLevel, "najwyższy level (0 … N)", "highest level (0 … N)")                  \
+    X(kMaksLevelPole, "Najwyższy level", "Highest level")                              \
+    X(kZapiszProjekt, "Zapisz projekt", "Save design")                                 \
+    X(kOtworzProjekt, "Otwórz projekt", "Open design")                                 \
+    X(kProjektOpis,                                                                    \
+      "Plik JSON, ten sam co exptable --format json i --design.",                      \
+      "A JSON file, the same as exptable --format json and --design.")                 \
+    X(kZlyProjekt, "Nie da się otworzyć projektu", "This design cannot be opened")     \
+    X(kProjektOtwarty, "Otwarto projekt {file}.", "Opened the design {file}.")         \
     X(kUwagaBezLeveli,                                                                 \
       "0 leveli daje tabelę bez leveli, z samym wpisem zamykającym; zapewne nie o to " \
       "chodziło.",                                                                     \
