@@ -1234,9 +1234,14 @@
       p.set('levels', p.get('max-level'));
       p.set('count', 'max');
     }
+    // A formula named with neither speed, multiplier nor ends is its own
+    // numbers (Fast, multiplier 1, or the target's), as exptable takes it.
+    const own = p.get('curve') === 'formula' && !['speed', 'multiplier', 'first', 'last'].some((k) => p.has(k));
     const raw = {};
     for (const f of FIELDS) {
-      const given = p.has(f.id) ? p.get(f.id) : null;
+      let given = p.has(f.id) ? p.get(f.id) : null;
+      if (own && f.id === 'speed') given = 'fast';
+      if (own && f.id === 'multiplier' && !p.has('target')) given = '1';
       let value = given === null ? f.empty : given;
       // A link that names no speed means Normal, as exptable takes it.
       if (f.fromLink) value = given === null ? (f.linkDefault || f.empty) : f.fromLink(given);

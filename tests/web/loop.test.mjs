@@ -476,6 +476,24 @@ describe('the designer\'s count and the examples', () => {
     }
   });
 
+  test('a link to a formula makes the table exptable makes from the same options', async () => {
+    const cases = [
+      // neither speed nor multiplier: the formula's own numbers
+      ['#levels=10&curve=formula&formula=100*level%5E1.5', ['--levels', '10', '--curve', 'formula', '--formula', '100*level^1.5']],
+      ['#levels=10&curve=formula&formula=100*level%5E1.5&target=500000', ['--levels', '10', '--curve', 'formula', '--formula', '100*level^1.5', '--target', '500000']],
+      // either one given: the speed's factor and the multiplier apply
+      ['#levels=10&curve=formula&formula=level%5E2&multiplier=7', ['--levels', '10', '--curve', 'formula', '--formula', 'level^2', '--multiplier', '7']],
+      ['#levels=10&curve=formula&formula=level%5E2&speed=slow&multiplier=2', ['--levels', '10', '--curve', 'formula', '--formula', 'level^2', '--speed', 'slow', '--multiplier', '2']],
+    ];
+    for (const [hash, args] of cases) {
+      const page = await open('en', { hash });
+      const cli = reference(args);
+      assert.equal(cli.status, 0, cli.stderr);
+      assert.equal(await output(page), cli.stdout.toString('latin1'), hash);
+      await page.context().close();
+    }
+  });
+
   test('every example makes its table with the formula\'s own numbers; the classic MMO one as published', async () => {
     const page = await open('en');
     await page.selectOption('#curve', 'formula');
