@@ -125,6 +125,16 @@
     else delete document.documentElement.dataset.pending;
   }
 
+  // A file input hands its file on and is emptied, so the same file can be
+  // chosen again.
+  function fileChosen(id, open) {
+    $(id).addEventListener('change', () => {
+      const input = $(id);
+      open(input.files && input.files[0]);
+      input.value = '';
+    });
+  }
+
   function startWorker() {
     // The first one start.js started as this script began (see there).
     worker = Module.worker || Module.newWorker();
@@ -1367,11 +1377,7 @@
     $('format').addEventListener('change', choicesChanged);
     $('count').addEventListener('change', choicesChanged);
     $('save-design').addEventListener('click', saveDesign);
-    $('design-file').addEventListener('change', () => {
-      const input = $('design-file');
-      openDesign(input.files && input.files[0]);
-      input.value = '';
-    });
+    fileChosen('design-file', openDesign);
     $('first').addEventListener('input', choicesChanged);
     $('last').addEventListener('input', choicesChanged);
     $('lang').addEventListener('change', () => {
@@ -1393,11 +1399,7 @@
     $('paste').addEventListener('input', () => { pastedText = null; });
     $('paste').addEventListener('paste', pasted);
     $('paste').addEventListener('drop', dropped);
-    $('paste-file').addEventListener('change', () => {
-      const input = $('paste-file');
-      openFile(input.files && input.files[0]);
-      input.value = '';
-    });
+    fileChosen('paste-file', openFile);
     $('stop').addEventListener('click', stop);
     $('back-to-loaded').addEventListener('click', backToLoaded);
     $('rows-box').addEventListener('toggle', showRows);
