@@ -886,8 +886,8 @@ val built(const std::string& what)
 }
 
 // A design file read into the form's fields, as the form holds them: what
-// the file leaves out is what exptable --design takes (Normal, multiplier 1;
-// the formula's own numbers, fast and 1, for a formula given neither).
+// the file leaves out is what the core's request for it (and so exptable
+// --design) takes.
 val open_design(const std::string& text)
 {
     const xptable::DesignResult r = xptable::read_design(text);
@@ -896,18 +896,25 @@ val open_design(const std::string& text)
         return o.message(KEY(kZlyProjekt)).field("design-file").said(r).done();
     }
     const xptable::Design& d = r.design;
-    const xptable::Curve curve = d.curve.value_or(xptable::Curve::Quadratic);
-    const bool own = curve == xptable::Curve::Formula && !d.speed && !d.multiplier;
+    const xptable::TableRequest request = xptable::design_request(d);
+    const xptable::Between* ends = xptable::between(request);
+    // Under chosen ends the speed and multiplier are not read: they hold what
+    // the design makes without its ends, for when an end is cleared.
+    xptable::Design without_ends = d;
+    without_ends.first.reset();
+    without_ends.last.reset();
+    const xptable::TableRequest scaled = ends ? xptable::design_request(without_ends) : request;
+    const xptable::Scaled& scale = std::get<xptable::Scaled>(scaled.source);
     val f = val::object();
     const auto number = [](auto v) { return v ? std::to_string(*v) : std::string(); };
-    f.set("speed", std::to_string(own ? int{xptable::kFast} : d.speed.value_or(xptable::kNormal)));
+    f.set("speed", std::to_string(scale.speed));
     f.set("levels", number(d.levels));
     f.set("count", std::string("levels"));
-    f.set("multiplier", std::to_string(d.multiplier.value_or(1)));
+    f.set("multiplier", std::to_string(scale.multiplier));
     f.set("target", std::string());
-    f.set("first", number(d.first));
-    f.set("last", number(d.last));
-    f.set("curve", std::string(xptable::curve_name(curve)));
+    f.set("first", ends ? std::to_string(ends->first) : std::string());
+    f.set("last", ends ? std::to_string(ends->last) : std::string());
+    f.set("curve", std::string(xptable::curve_name(xptable::curve_of(*xptable::shape_of(request)))));
     if (d.exponent)
         f.set("exponent", xptable::decimal_text(*d.exponent));
     if (d.growth)
