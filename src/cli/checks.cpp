@@ -36,9 +36,16 @@ Error check_name(std::string_view text, xptable::Format format)
 
 }  // namespace
 
-bool own_numbers(const Options& o)
+xptable::Scale chosen_scale(const Options& o)
 {
-    return chosen_curve(o) == xptable::Curve::Formula && !o.speed && !o.multiplier && !o.first;
+    const auto whole = [](auto v) { return v ? std::optional<std::uint32_t>(*v) : std::nullopt; };
+    return xptable::scale_of(
+        chosen_curve(o),
+        {.speed = o.speed ? std::optional<int>(xptable::speed_from_name(*o.speed)) : std::nullopt,
+         .multiplier = o.multiplier,
+         .target = o.target ? std::optional<std::uint64_t>(*o.target) : std::nullopt,
+         .first = whole(o.first),
+         .last = whole(o.last)});
 }
 
 namespace {
@@ -71,7 +78,7 @@ Error check_shape(const Options& o)
     } else if (o.multiplier && o.target) {
         return std::string("--multiplier and --target both given; give one: --target chooses the"
                            " multiplier");
-    } else if (!o.multiplier && !o.target && !own_numbers(o)) {
+    } else if (!o.target && !chosen_scale(o).multiplier) {
         return std::string("--multiplier is required (or --target, to choose it, or --first and"
                            " --last); see exptable --help");
     }

@@ -4,14 +4,15 @@
 
 #include "messages.h"
 #include "options.h"
+#include "table/scale.h"
 
 #include <string>
 
 namespace exptable {
 
-// A formula given neither a speed nor a multiplier (nor ends): its own
-// numbers are the table, at factor 1 and multiplier 1 (or --target's).
-bool own_numbers(const Options& o);
+// The speed and multiplier the options give the table, by the core's rule
+// (table/scale.h): a formula given neither, nor ends, is its own numbers.
+xptable::Scale chosen_scale(const Options& o);
 
 // Why the options cannot go together, or none.
 Error check_combination(const Options& o);

@@ -49,17 +49,17 @@ xptable::TableRequest make_request(const Options& o, std::vector<std::uint32_t>*
         return request;
     }
     xptable::Source source;
-    if (o.first)
+    if (o.first) {
         source = xptable::Between{.shape = shape_of(o),
                                   .first = static_cast<std::uint32_t>(*o.first),
                                   .last = static_cast<std::uint32_t>(*o.last)};
-    else if (own_numbers(o))
-        source = xptable::Scaled{.shape = shape_of(o), .speed = xptable::kFast, .multiplier = 1};
-    else
-        source = xptable::Scaled{
-            .shape = shape_of(o),
-            .speed = o.speed ? xptable::speed_from_name(*o.speed) : int{xptable::kNormal},
-            .multiplier = o.multiplier.value_or(1)};
+    } else {
+        // A multiplier left out here is one --target chooses later.
+        const xptable::Scale scale = chosen_scale(o);
+        source = xptable::Scaled{.shape = shape_of(o),
+                                 .speed = scale.speed,
+                                 .multiplier = scale.multiplier.value_or(1)};
+    }
     return {.source = std::move(source),
             .levels = *o.levels,
             .round = o.round.value_or(0),

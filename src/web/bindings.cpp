@@ -14,6 +14,7 @@
 #include "advice/advice.h"
 #include "formula/formula.h"
 #include "table/hours.h"
+#include "table/scale.h"
 #include "writers/plot.h"
 #include "import/table_import.h"
 #include "migrate/migrate.h"
@@ -929,6 +930,36 @@ val open_design(const std::string& text)
     return o.set("built", val(true)).set("fields", f).done();
 }
 
+// The speed and multiplier a link gives the form where it names neither, as
+// exptable takes the same options: `link` holds the fields the link names
+// (curve, speed, multiplier, target, first, last), as named there. A field
+// named counts as given whatever its text: generate reads and checks the
+// text, and the page shows it as named.
+val link_scale(const val& link)
+{
+    const auto named = [&](const char* name) { return link[name].isString(); };
+    const auto number = [&](const char* name) {
+        return xptable::read_field_number(field(link, name)).value;  // 0 when it does not read
+    };
+    xptable::ScaleGiven given;
+    if (named("speed"))
+        given.speed = xptable::speed_from_name(field(link, "speed"));
+    if (named("multiplier"))
+        given.multiplier = number("multiplier");
+    if (named("target"))
+        given.target = static_cast<std::uint64_t>(number("target"));
+    if (named("first"))
+        given.first = static_cast<std::uint32_t>(number("first"));
+    if (named("last"))
+        given.last = static_cast<std::uint32_t>(number("last"));
+    const xptable::Scale scale = xptable::scale_of(
+        xptable::curve_from_name(field(link, "curve")).value_or(xptable::Curve::Quadratic), given);
+    val s = val::object();
+    s.set("speed", std::to_string(scale.speed));
+    s.set("multiplier", scale.multiplier ? std::to_string(*scale.multiplier) : std::string());
+    return s;
+}
+
 // The refusal of a design file over the reader's cap, said before it is read.
 val design_too_large()
 {
@@ -983,4 +1014,5 @@ EMSCRIPTEN_BINDINGS(exptable)
     emscripten::function("keepOld", &keep_old);
     emscripten::function("openDesign", &open_design);
     emscripten::function("designTooLarge", &design_too_large);
+    emscripten::function("linkScale", &link_scale);
 }

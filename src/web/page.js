@@ -58,7 +58,7 @@
   // A new field is a row here, an element with its id, and its reading in
   // the binding's generate.
   const FIELDS = [
-    { id: 'speed', empty: '0', first: SPEEDS.normal, linkDefault: SPEEDS.normal, inUse: notByEnds,
+    { id: 'speed', empty: '0', first: SPEEDS.normal, inUse: notByEnds,
       toLink: (v) => Object.keys(SPEEDS).find((k) => SPEEDS[k] === v) || '',
       fromLink: (v) => SPEEDS[v] || '0' },
     { id: 'levels', empty: '', first: '100', always: true },
@@ -494,6 +494,7 @@
   // while fields change it waits for a pause.
   const ADDRESS_AFTER = 400;
   let addressTimer = 0;
+  let addressRead = 0;  // the links read, so a late answer for an older one is dropped
   function addressSoon() {
     clearTimeout(addressTimer);
     addressTimer = setTimeout(writeAddress, ADDRESS_AFTER);
@@ -1235,26 +1236,24 @@
 
   // Fills the form from the address and generates; what the form cannot
   // hold is handed to the core as typed, so its message shows. A field the
-  // address does not name is left empty, as the window starts.
+  // address does not name is left empty, as the window starts, but for the
+  // speed and multiplier: those the core fills in, as exptable takes the
+  // same options.
   function readAddress() {
     performance.mark('exptable-address');
+    const began = performance.now();
     if (!addressNamesDesign()) return false;
+    const read = ++addressRead;
     const p = addressParams();
     if (p.has('max-level')) {
       p.set('levels', p.get('max-level'));
       p.set('count', 'max');
     }
-    // A formula named with neither speed, multiplier nor ends is its own
-    // numbers (Fast, multiplier 1, or the target's), as exptable takes it.
-    const own = p.get('curve') === 'formula' && !['speed', 'multiplier', 'first', 'last'].some((k) => p.has(k));
     const raw = {};
     for (const f of FIELDS) {
-      let given = p.has(f.id) ? p.get(f.id) : null;
-      if (own && f.id === 'speed') given = 'fast';
-      if (own && f.id === 'multiplier' && !p.has('target')) given = '1';
+      const given = p.has(f.id) ? p.get(f.id) : null;
       let value = given === null ? f.empty : given;
-      // A link that names no speed means Normal, as exptable takes it.
-      if (f.fromLink) value = given === null ? (f.linkDefault || f.empty) : f.fromLink(given);
+      if (f.fromLink && given !== null) value = f.fromLink(given);
       const el = $(f.id);
       // The core reads the whole field and says it is too long; the field
       // shows its start, still too long (a megabyte in a field takes the
@@ -1272,9 +1271,23 @@
       setValue(f.id, value);
     }
     choicesChanged();
-    generate(null, { raw, keepAddress: true });
-    // The page's own part of opening a link, measured for the tests.
-    performance.measure('exptable-address-read', 'exptable-address');
+    const link = {};
+    for (const id of ['curve', 'speed', 'multiplier', 'target', 'first', 'last']) {
+      if (p.has(id)) link[id] = p.get(id);
+    }
+    const own = performance.now() - began;
+    ask('linkScale', { link }, (scale) => {
+      if (read !== addressRead) return;  // a newer address has its own
+      const resumed = performance.now();
+      if (!p.has('speed')) setValue('speed', scale.speed);
+      if (!p.has('multiplier')) setValue('multiplier', scale.multiplier);
+      choicesChanged();
+      generate(null, { raw, keepAddress: true });
+      // The page's own part of opening a link (not the wait for the core),
+      // measured for the tests.
+      performance.measure('exptable-address-read',
+        { start: began, duration: own + performance.now() - resumed });
+    });
     return true;
   }
 
@@ -1710,6 +1723,7 @@
       },
       openDesign: (args) => Module.openDesign(args.text),
       designTooLarge: () => Module.designTooLarge(),
+      linkScale: (args) => Module.linkScale(args.link),
       // A table built again after the worker was replaced: only the core keeps it.
       restore: (args) => { table(args.job); return null; },
       plot: (args) => {

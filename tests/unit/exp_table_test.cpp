@@ -1,4 +1,5 @@
 #include "table/exp_table.h"
+#include "table/scale.h"
 #include "writers/formats.h"
 
 #include "case_name.h"
@@ -230,5 +231,49 @@ TEST(Trace, OneLinePerRow)
     EXPECT_EQ(std::count(many.begin(), many.end(), '3'), 100001);
     write_trace(nullptr, kFast, 5);  // no stream: nothing happens
 }
+
+// ---- The scale from what was given --------------------------------------
+
+struct ScaleCase {
+    const char* name;
+    Curve curve;
+    ScaleGiven given;
+    int speed;
+    std::optional<std::int32_t> multiplier;
+};
+
+const ScaleCase kScales[] = {
+    // a formula given none of them: its own numbers
+    {"FormulaOwnNumbers", Curve::Formula, {}, kFast, 1},
+    {"FormulaTargetChoosesTheMultiplier", Curve::Formula, {.target = 500000}, kFast, std::nullopt},
+    // either one given: the speed's factor and the multiplier apply
+    {"FormulaMultiplierOnly", Curve::Formula, {.multiplier = 7}, kNormal, 7},
+    {"FormulaSpeedOnly", Curve::Formula, {.speed = kSlow}, kSlow, std::nullopt},
+    {"FormulaSpeedAndTarget", Curve::Formula, {.speed = kFast, .target = 10}, kFast, std::nullopt},
+    {"FormulaBoth", Curve::Formula, {.speed = kSlow, .multiplier = 2}, kSlow, 2},
+    {"FormulaZeroIsGiven", Curve::Formula, {.multiplier = 0}, kNormal, 0},
+    // an end given: the ends set the table, never the formula's own numbers
+    {"FormulaFirstEnd", Curve::Formula, {.first = 10}, kNormal, std::nullopt},
+    {"FormulaLastEnd", Curve::Formula, {.last = 1000}, kNormal, std::nullopt},
+    // other curves: Normal, and the multiplier only as given
+    {"QuadraticNone", Curve::Quadratic, {}, kNormal, std::nullopt},
+    {"PowerTarget", Curve::Power, {.target = 10}, kNormal, std::nullopt},
+    {"LinearBoth", Curve::Linear, {.speed = kFast, .multiplier = 3}, kFast, 3},
+    {"ExponentialMultiplier", Curve::Exponential, {.multiplier = 5}, kNormal, 5},
+};
+
+void PrintTo(const ScaleCase& c, std::ostream* os) { *os << c.name; }
+
+class ScaleTest : public ::testing::TestWithParam<ScaleCase> {};
+
+TEST_P(ScaleTest, TakesWhatWasGivenAndTheRuleForTheRest)
+{
+    const ScaleCase& c = GetParam();
+    const Scale scale = scale_of(c.curve, c.given);
+    EXPECT_EQ(scale.speed, c.speed);
+    EXPECT_EQ(scale.multiplier, c.multiplier);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scale, ScaleTest, ::testing::ValuesIn(kScales), CaseName());
 
 }  // namespace

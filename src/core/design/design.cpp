@@ -2,6 +2,7 @@
 
 #include "formula/formula.h"
 #include "table/field_number.h"
+#include "table/scale.h"
 #include "texts/fill.h"
 #include "texts/texts.h"
 
@@ -549,10 +550,10 @@ TableRequest design_request(const Design& d)
     if (d.first && d.last) {
         source = Between{.shape = std::move(shape), .first = *d.first, .last = *d.last};
     } else {
-        const bool own = curve == Curve::Formula && !d.speed && !d.multiplier;
+        const Scale scale = scale_of(curve, {.speed = d.speed, .multiplier = d.multiplier});
         source = Scaled{.shape = std::move(shape),
-                        .speed = own ? int{kFast} : d.speed.value_or(kNormal),
-                        .multiplier = d.multiplier.value_or(1)};
+                        .speed = scale.speed,
+                        .multiplier = scale.multiplier.value_or(1)};
     }
     return {.source = std::move(source),
             .levels = d.levels.value_or(0),

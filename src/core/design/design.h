@@ -74,9 +74,9 @@ DesignResult read_design(std::string_view text);
 // Why a design cannot be read, in one line without a prefix.
 std::string describe(const DesignResult& result, Language language);
 
-// The request the design asks for, with the defaults filled in (Normal,
-// multiplier 1 unless ends are chosen; the formula's own numbers, fast and 1,
-// for a formula given neither). Only for a design read Ok.
+// The request the design asks for, with the defaults filled in: the speed
+// and multiplier by scale_of (table/scale.h), a multiplier still left out
+// being 1. Only for a design read Ok.
 TableRequest design_request(const Design& design);
 
 }  // namespace xptable
