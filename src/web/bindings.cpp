@@ -385,8 +385,9 @@ bool read_ends(const val& fields, xptable::Shape shape, xptable::TableRequest& t
 }
 
 // The format and the array's name; `name` is what the Pawn forms write.
-bool read_format(const val& fields, const std::string& typed_name, xptable::Format& format,
-                 std::string& name, val& refusal)
+// `design`: the table is saved as a design.
+bool read_format(const val& fields, const std::string& typed_name, bool design,
+                 xptable::Format& format, std::string& name, val& refusal)
 {
     const auto f = xptable::format_from_name(field(fields, "format"));
     if (!f) {
@@ -396,7 +397,6 @@ bool read_format(const val& fields, const std::string& typed_name, xptable::Form
     format = *f;
     // The name is part of the Pawn forms only: JSON and CSV do not use it,
     // but a design saved keeps it, checked as the Pawn array's.
-    const bool design = field(fields, "design") == "1";
     name = xptable::uses_name(format) || design ? typed_name : std::string(xptable::kDefaultName);
     const xptable::NameStatus status =
         xptable::check_array_name(name, design ? xptable::Format::Pawn : format);
@@ -574,12 +574,13 @@ val generate(const val& fields)
     if (!read_earn(fields, table, refusal))
         return refusal;
 
+    const bool design = field(fields, "design") == "1";
     xptable::Format format;
     std::string name;
-    if (!read_format(fields, field(fields, "name"), format, name, refusal))
+    if (!read_format(fields, field(fields, "name"), design, format, name, refusal))
         return refusal;
     table.semicolon = field(fields, "semicolon") == "1";
-    return build(table, format, name, field(fields, "design") == "1");
+    return build(table, format, name, design);
 }
 
 // A table pasted in (a Pawn array, exptable's CSV or JSON) made the one on
@@ -620,7 +621,8 @@ val load(const std::string& text, const val& fields)
     const std::string name = name_given || imported.name.empty() ? typed_name : imported.name;
     xptable::Format format;
     std::string used;
-    if (!read_format(fields, name, format, used, refusal))
+    // A design is saved from the form's fields, never from a pasted table.
+    if (!read_format(fields, name, false, format, used, refusal))
         return refusal;
     table.semicolon = field(fields, "semicolon") == "1";
     val built = build(table, format, used);
