@@ -995,6 +995,16 @@ val texts(const std::string& lang)
     return all;
 }
 
+// The core's caps on a text read in, in bytes, so the page refuses a longer
+// paste or file before reading it: the importer's and the design reader's.
+val caps()
+{
+    val c = val::object();
+    c.set("paste", static_cast<double>(xptable::kImportTextMax));
+    c.set("design", static_cast<double>(xptable::kDesignTextMax));
+    return c;
+}
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(exptable)
@@ -1017,4 +1027,5 @@ EMSCRIPTEN_BINDINGS(exptable)
     emscripten::function("openDesign", &open_design);
     emscripten::function("designTooLarge", &design_too_large);
     emscripten::function("linkScale", &link_scale);
+    emscripten::function("caps", &caps);
 }

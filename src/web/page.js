@@ -33,9 +33,6 @@
   const PLOT_MAX = 720;
   const PLOT_MIN = 280;
   const LANG_KEY = 'exptable-lang';
-  // The importer's cap: a longer paste or file is refused before it is read
-  // (a text's UTF-8 is never shorter than its length in UTF-16 units).
-  const PASTE_MAX = 64 * 1024 * 1024;
   // A paste longer than this is kept aside and summed up in the box: a
   // text field's layout of megabytes stalls the page and takes gigabytes.
   const PASTE_SHOWN = 256 * 1024;
@@ -85,6 +82,10 @@
 
   const $ = (id) => document.getElementById(id);
   let byLanguage = {};
+  // The core's caps, in bytes: `paste` the importer's, `design` the design
+  // reader's. A longer paste or file is refused before it is read (a text's
+  // UTF-8 is never shorter than its length in UTF-16 units).
+  let caps = null;
   let lang = 'pl';
   let texts = null;
   // Before any table the window copies the empty text; so does the page.
@@ -546,7 +547,7 @@
     if (event) event.preventDefault();
     clearCopied();
     const text = pastedText ? pastedText.text : $('paste').value;
-    if (text.length > PASTE_MAX) {
+    if (text.length > caps.paste) {
       tooLong();
       return;
     }
@@ -572,7 +573,7 @@
   function tooLong() {
     const what = {};
     for (const l of ['pl', 'en']) {
-      const t = fill(byLanguage[l].kImportZaDuzy, { limit: PASTE_MAX / 1048576 });
+      const t = fill(byLanguage[l].kImportZaDuzy, { limit: caps.paste / 1048576 });
       what[l] = t.charAt(0).toUpperCase() + t.slice(1) + '.';
     }
     refuse({ message: 'kZlaWklejona', field: 'paste', detail: 'kSzczegolTekst', params: { what } });
@@ -580,7 +581,7 @@
 
   // A long text goes aside, summed up in the box; a short one into the box.
   function keepPasted(text, note) {
-    if (text.length > PASTE_MAX) {
+    if (text.length > caps.paste) {
       pastedText = null;
       $('paste').value = '';
       tooLong();
@@ -619,7 +620,7 @@
   // A file is measured before it is read.
   function openFile(file) {
     if (!file) return;
-    if (file.size > PASTE_MAX) {
+    if (file.size > caps.paste) {
       pastedText = null;
       $('paste').value = '';
       tooLong();
@@ -1100,10 +1101,6 @@
 
   // ---- A design kept in a file --------------------------------------------
 
-  // The design file's cap, as exptable's reader has it: a larger file is
-  // refused before it is read.
-  const DESIGN_MAX = 64 * 1024 * 1024;
-
   // Save design: the form's design as exptable writes it with --format json,
   // which exptable --design makes again.
   function saveDesign() {
@@ -1125,7 +1122,7 @@
     if (!file) return;
     clearCopied();
     $('design-status').textContent = '';
-    if (file.size > DESIGN_MAX) {
+    if (file.size > caps.design) {
       ask('designTooLarge', {}, (r) => refuse(r));
       return;
     }
@@ -1370,7 +1367,8 @@
       return;
     }
     ask('texts', {}, (all) => {
-      byLanguage = all;
+      byLanguage = { pl: all.pl, en: all.en };
+      caps = all.caps;
       begin();
     });
   }
@@ -1546,7 +1544,7 @@
   function loadOld(event) {
     event.preventDefault();
     const text = oldKept ? oldKept.text : $('old-paste').value;
-    if (text.length > PASTE_MAX) {
+    if (text.length > caps.paste) {
       oldTooLong();
       return;
     }
@@ -1558,7 +1556,7 @@
   function oldTooLong() {
     const what = {};
     for (const l of ['pl', 'en']) {
-      const t = fill(byLanguage[l].kImportZaDuzy, { limit: PASTE_MAX / 1048576 });
+      const t = fill(byLanguage[l].kImportZaDuzy, { limit: caps.paste / 1048576 });
       what[l] = t.charAt(0).toUpperCase() + t.slice(1) + '.';
     }
     migrateRefuse({ message: 'kMigracjaZlaStara', field: 'old-paste', detail: 'kSzczegolTekst', params: { what } },
@@ -1576,7 +1574,7 @@
   function keepOld(text, file) {
     oldKept = null;
     $('old-paste').value = '';
-    if (text.length > PASTE_MAX) return oldTooLong();
+    if (text.length > caps.paste) return oldTooLong();
     if (text.length <= PASTE_SHOWN) {
       $('old-paste').value = text;
       return;
@@ -1595,7 +1593,7 @@
   // A file is measured before it is read.
   function openOldFile(file) {
     if (!file) return;
-    if (file.size > PASTE_MAX) {
+    if (file.size > caps.paste) {
       oldKept = null;
       $('old-paste').value = '';
       oldTooLong();
@@ -1710,7 +1708,7 @@
     }
 
     const answers = {
-      texts: () => ({ pl: Module.texts('pl'), en: Module.texts('en') }),
+      texts: () => ({ pl: Module.texts('pl'), en: Module.texts('en'), caps: Module.caps() }),
       generate: table,
       load: table,
       // The design as JSON, then the last table built held again.
