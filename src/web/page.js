@@ -126,6 +126,18 @@
     else delete document.documentElement.dataset.pending;
   }
 
+  // A chosen file is measured before it is read: `keep` gets the text of
+  // one of at most `max` bytes; `refuse` is told 'large' for a larger one
+  // (never read) and 'unreadable' for one that cannot be read. The promise
+  // ends when either has run.
+  function readChosenFile(file, max, keep, refuse) {
+    if (file.size > max) {
+      refuse('large');
+      return Promise.resolve();
+    }
+    return file.text().then(keep, () => refuse('unreadable'));
+  }
+
   // A file input hands its file on and is emptied, so the same file can be
   // chosen again.
   function fileChosen(id, open) {
@@ -617,16 +629,15 @@
     performance.measure('exptable-paste', 'exptable-paste-read');
   }
 
-  // A file is measured before it is read.
   function openFile(file) {
     if (!file) return;
-    if (file.size > caps.paste) {
-      pastedText = null;
-      $('paste').value = '';
+    readChosenFile(file, caps.paste, (text) => keepPasted(text, { file: file.name }), (why) => {
+      if (why === 'large') {
+        pastedText = null;
+        $('paste').value = '';
+      }
       tooLong();
-      return;
-    }
-    file.text().then((text) => keepPasted(text, { file: file.name }), () => tooLong());
+    });
   }
 
   function dropped(event) {
@@ -1122,13 +1133,9 @@
     if (!file) return;
     clearCopied();
     $('design-status').textContent = '';
-    if (file.size > caps.design) {
-      ask('designTooLarge', {}, (r) => refuse(r));
-      return;
-    }
     reading++;
     showPending();
-    file.text().then((text) => {
+    readChosenFile(file, caps.design, (text) => {
       ask('openDesign', { text }, (r) => {
         if (!r.built) {
           refuse(r);
@@ -1590,16 +1597,15 @@
     keepOld(text, null);
   }
 
-  // A file is measured before it is read.
   function openOldFile(file) {
     if (!file) return;
-    if (file.size > caps.paste) {
-      oldKept = null;
-      $('old-paste').value = '';
+    readChosenFile(file, caps.paste, (text) => keepOld(text, file.name), (why) => {
+      if (why === 'large') {
+        oldKept = null;
+        $('old-paste').value = '';
+      }
       oldTooLong();
-      return;
-    }
-    file.text().then((text) => keepOld(text, file.name), oldTooLong);
+    });
   }
 
   function convertTotal(event) {
