@@ -138,6 +138,12 @@
     return file.text().then(keep, () => refuse('unreadable'));
   }
 
+  // The refusal of a file that cannot be read (removed since it was chosen,
+  // say), under the section's `message`, beside `field`.
+  function unreadable(file, message, field) {
+    return { message, field, detail: 'kPlikNieczytelny', params: { file: file.name } };
+  }
+
   // A file input hands its file on and is emptied, so the same file can be
   // chosen again.
   function fileChosen(id, open) {
@@ -632,10 +638,9 @@
   function openFile(file) {
     if (!file) return;
     readChosenFile(file, caps.paste, (text) => keepPasted(text, { file: file.name }), (why) => {
-      if (why === 'large') {
-        pastedText = null;
-        $('paste').value = '';
-      }
+      if (why !== 'large') return refuse(unreadable(file, 'kZlaWklejona', 'paste'));
+      pastedText = null;
+      $('paste').value = '';
       tooLong();
     });
   }
@@ -1147,7 +1152,10 @@
         generate(null);
         $('design-status').textContent = fill(texts.kProjektOtwarty, { file: file.name });
       });
-    }, () => ask('designTooLarge', {}, (r) => refuse(r))).then(() => {
+    }, (why) => {
+      if (why === 'large') ask('designTooLarge', {}, (r) => refuse(r));
+      else refuse(unreadable(file, 'kZlyProjekt', 'design-file'));
+    }).then(() => {
       reading--;
       showPending();
     });
@@ -1600,10 +1608,9 @@
   function openOldFile(file) {
     if (!file) return;
     readChosenFile(file, caps.paste, (text) => keepOld(text, file.name), (why) => {
-      if (why === 'large') {
-        oldKept = null;
-        $('old-paste').value = '';
-      }
+      if (why !== 'large') return migrateRefuse(unreadable(file, 'kMigracjaZlaStara', 'old-paste'), ['old-paste']);
+      oldKept = null;
+      $('old-paste').value = '';
       oldTooLong();
     });
   }

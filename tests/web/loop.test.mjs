@@ -447,6 +447,47 @@ describe('a design kept in a file', () => {
     assert.deepEqual(page.errors, []);
     await page.context().close();
   });
+
+  test('a chosen file that cannot be read is said to be so, by name, not too large; nothing typed is lost', async () => {
+    // Each file input, the words of its section, and where its refusal shows.
+    const cases = [
+      { input: 'paste-file', field: 'paste', shown: '#detail', message: '#message',
+        en: 'The pasted table cannot be used', pl: 'Wklejonej tabeli nie da się użyć' },
+      { input: 'design-file', field: 'design-file', shown: '#detail', message: '#message',
+        en: 'This design cannot be opened', pl: 'Nie da się otworzyć projektu' },
+      { input: 'old-file', field: 'old-paste', shown: '#old-paste-error', message: '#old-paste-error',
+        en: 'The old table cannot be used', pl: 'Starej tabeli nie da się użyć' },
+    ];
+    const words = {
+      en: 'The file gone.json cannot be read; it may have been moved or changed since it was chosen.',
+      pl: 'Nie da się odczytać pliku gone.json; może został przeniesiony albo zmieniony po wybraniu.',
+    };
+    for (const c of cases) {
+      for (const lang of ['en', 'pl']) {
+        const page = await open(lang);
+        const before = await output(page);
+        if (c.field !== 'design-file') await page.fill(`#${c.field}`, 'typed before');
+        // A file removed after it was chosen: its size is known, its read fails.
+        await page.evaluate((id) => {
+          const input = document.getElementById(id);
+          const gone = new File(['{}'], 'gone.json');
+          Object.defineProperty(gone, 'text', { value: () => Promise.reject(new DOMException('gone', 'NotReadableError')) });
+          const list = { 0: gone, length: 1, item: () => gone };
+          Object.defineProperty(input, 'files', { value: list, configurable: true });
+          input.dispatchEvent(new Event('change'));
+        }, c.input);
+        await page.waitForFunction((sel) => document.querySelector(sel).textContent !== '', c.shown);
+        await settled(page);
+        assert.ok((await page.textContent(c.message)).startsWith(c[lang]), `${c.input}, ${lang}`);
+        assert.ok((await page.textContent(c.shown)).endsWith(words[lang]), `${c.input}, ${lang}`);
+        assert.equal(await page.getAttribute(`#${c.field}`, 'aria-invalid'), 'true');
+        if (c.field !== 'design-file') assert.equal(await page.inputValue(`#${c.field}`), 'typed before');
+        assert.equal(await output(page), before);
+        assert.deepEqual(page.errors, []);
+        await page.context().close();
+      }
+    }
+  });
 });
 
 describe('the designer\'s count and the examples', () => {

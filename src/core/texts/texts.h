@@ -363,6 +363,11 @@
       "Naciśnij Wczytaj tabelę albo wyczyść to pole.)",                                \
       "(File {file}, {size}; not shown here, so the page stays quick. Press Load "     \
       "table, or clear this field.)")                                                  \
+    X(kPlikNieczytelny,                                                                \
+      "Nie da się odczytać pliku {file}; może został przeniesiony albo zmieniony "     \
+      "po wybraniu.",                                                                  \
+      "The file {file} cannot be read; it may have been moved or changed since it "    \
+      "was chosen.")                                                                   \
     X(kZrodloProjekt, "Twój projekt", "Your design")                                   \
     X(kZrodloWczytana, "Wczytana tabela: {name}, leveli: {levels}",                    \
       "Loaded table: {name}, {levels} levels")                                         \
