@@ -1288,6 +1288,8 @@
       if (p.has(id)) link[id] = p.get(id);
     }
     const own = performance.now() - began;
+    // As for a table asked for: whatever is being worked out gives way.
+    if (waiting.size > 0) replaceWorker();
     ask('linkScale', { link }, (scale) => {
       if (read !== addressRead) return;  // a newer address has its own
       const resumed = performance.now();
@@ -1298,7 +1300,7 @@
       // The page's own part of opening a link (not the wait for the core),
       // measured for the tests.
       performance.measure('exptable-address-read',
-        { start: began, duration: own + performance.now() - resumed });
+        { start: 'exptable-address', duration: own + performance.now() - resumed });
     });
     return true;
   }
