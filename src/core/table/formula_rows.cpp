@@ -136,9 +136,7 @@ public:
         const auto highest = static_cast<std::int64_t>(std::min<std::uint64_t>(most, kValueCap));
         Quick q = Quick::Settled;
         const std::size_t n = fast_->rows(level, count, mf_, before64_, highest, rows, q, quick_refusal_);
-        if (n == 0)
-            return 0;
-        const std::int64_t quick = rows[n - 1];
+        const std::int64_t quick = q == Quick::Settled ? rows[n - 1] : 0;
         if (n > 1)
             before64_ = rows[n - 2];
         if (q == Quick::Settled && quick > before64_) {
