@@ -1209,44 +1209,47 @@ std::size_t FastEvaluator::rows(std::uint64_t level, std::size_t count, std::int
     const Step* const end = begin + (root.end - root.begin);
     Estimate& at = s.regs[kLevelRegister];
     const Estimate& v = s.regs[root.result];
-    // One try block a block, not a row.
-    try {
-        for (; k < here; ++k) {
-            const std::uint64_t at_level = level + k;
-            s.level = at_level;
-            at.lower = at.upper = static_cast<double>(at_level);
-            at.num = static_cast<std::int64_t>(at_level);
-            if (!s.run_steps(begin, end, root.tail)) {
-                ++s.give_ups;
-                last = Row::Exact;
-                return k + 1;
-            }
-            std::int64_t row;
-            if (mf == 1 && v.den == 1) {
-                row = v.num;
-            } else {
-                Estimate scaled;
-                const bool settled = mf == 1 ? fast::half_up(v, row)
-                                             : fast::multiply(Estimate::whole(mf), v, scaled) &&
-                                                   fast::half_up(scaled, row);
-                if (!settled) {
-                    last = Row::Exact;
-                    return k + 1;
-                }
-            }
-            out[k] = row;
-            if (row <= above || row > most)
-                return k + 1;
-            above = row;
+    for (; k < here; ++k) {
+        const std::uint64_t at_level = level + k;
+        s.level = at_level;
+        at.lower = at.upper = static_cast<double>(at_level);
+        at.num = static_cast<std::int64_t>(at_level);
+        // Only the steps inside the try block, as in row(): the page's
+        // exceptions make every call inside one slow.
+        bool ran = false;
+        try {
+            ran = s.run_steps(begin, end, root.tail);
+        } catch (Refusal& refusal) {
+            why = refusal;
+            why.level = at_level;  // the budget's own refusal names no row
+            last = Row::Refused;
+            return k + 1;
         }
-        if (k < count) {
+        if (!ran) {
+            ++s.give_ups;
             last = Row::Exact;
             return k + 1;
         }
-    } catch (Refusal& refusal) {
-        why = refusal;
-        why.level = level + k;  // the budget's own refusal names no row
-        last = Row::Refused;
+        std::int64_t row;
+        if (mf == 1 && v.den == 1) {
+            row = v.num;
+        } else {
+            Estimate scaled;
+            const bool settled = mf == 1 ? fast::half_up(v, row)
+                                         : fast::multiply(Estimate::whole(mf), v, scaled) &&
+                                               fast::half_up(scaled, row);
+            if (!settled) {
+                last = Row::Exact;
+                return k + 1;
+            }
+        }
+        out[k] = row;
+        if (row <= above || row > most)
+            return k + 1;
+        above = row;
+    }
+    if (k < count) {
+        last = Row::Exact;
         return k + 1;
     }
     return k;
