@@ -447,7 +447,7 @@ struct Step {
     std::uint32_t next = 0;
 };
 
-// The largest whole x below 2^26 whose k-th power stays within 2^53: below
+// The largest whole x below 2^26 whose k-th power stays within 2^53: up to
 // it, PowerWhole multiplies with no check.
 std::uint32_t whole_power_bound(std::uint32_t k)
 {
