@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string_view>
 
 namespace {
@@ -62,6 +63,38 @@ bool budget_spent(const Outcome& o)
     return o.refused && o.reason == Refusal::Reason::WorkBudget;
 }
 
+// The rows a table asks for in blocks are the rows asked for one by one:
+// the same outcomes and values, and the same work spent by the end of each block.
+void blocks_match_rows(const std::shared_ptr<const Formula>& formula, std::size_t size)
+{
+    Budget one_budget(300000), block_budget(300000);
+    FastEvaluator one(formula, one_budget), blocks(formula, block_budget);
+    std::int64_t out[16];
+    for (std::uint64_t level = 1; level <= 40;) {
+        auto last = FastEvaluator::Row::Settled;
+        Refusal why(Refusal::Reason::DivisionByZero, 0), one_why = why;
+        const std::size_t n =
+            blocks.rows(level, size, kScale, INT64_MIN, INT64_MAX, out, last, why);
+        if (n == 0 || n > size)
+            std::abort();
+        for (std::size_t k = 0; k < n; ++k) {
+            std::int64_t row = 0;
+            const auto want = one.row(level + k, kScale, row, one_why);
+            const auto got = k + 1 < n ? FastEvaluator::Row::Settled : last;
+            if (got != want || (want == FastEvaluator::Row::Settled && out[k] != row))
+                std::abort();
+            if (want == FastEvaluator::Row::Refused) {
+                if (why.reason != one_why.reason || why.level != one_why.level)
+                    std::abort();
+                return;
+            }
+        }
+        if (block_budget.left != one_budget.left)
+            std::abort();
+        level += n;
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -88,5 +121,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (a.refused)
             break;
     }
+    blocks_match_rows(formula, 1 + size % 16);
     return 0;
 }

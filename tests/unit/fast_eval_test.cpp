@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -205,6 +206,69 @@ TEST(FastFilter, RefusalsAreTheExactSides)
                 EXPECT_EQ(got.bits, want.bits) << text;
             }
             break;
+        }
+    }
+}
+
+// Rows asked for in blocks are the rows asked for one by one: the same
+// values and outcomes, a block ending at the first row not settled (or not
+// above the one before, or above the most asked), with the same work spent
+// by then, carried sums carried and refusals naming the same row.
+TEST(FastFilter, BlocksAreTheRowsOneByOne)
+{
+    struct {
+        const char* text;
+        std::int64_t mf;
+        std::int64_t most;  // where blocks stop
+        bool refused;
+    } const cases[] = {
+        {"level^2", 1, INT64_MAX, false},
+        {"level^2", 1, 40000, false},  // stops after the first row above it
+        {"level^2.5", 7, INT64_MAX, false},
+        {"floor(sum(k, 1, level, floor(k + 300 * 2^(k/7))) / 4)", 1, INT64_MAX, false},
+        {"level^2 + (level == 70) * 2^0.5 + if(level == 90, 1/2, 0)", 1, INT64_MAX, false},
+        {"2^0.5 * 10^8 - 141421355.7373095048 + level", 1, INT64_MAX, false},  // every row a hair from a half
+        {"if(level == 150, 1, level^3)", 3, INT64_MAX, false},  // not above the row before
+        {"level^2 + 1/(level - 120)", 1, INT64_MAX, true},
+        {"level + 0*sum(k, 1, level*1000, k)", 1, INT64_MAX, true},  // the budget runs out
+    };
+    const std::size_t sizes[] = {1, 7, 64, 256};
+    for (const auto& c : cases) {
+        for (const std::size_t size : sizes) {
+            auto f = must_read(c.text);
+            Budget one_budget(100'000), block_budget(100'000);
+            FastEvaluator one(f, one_budget), blocks(f, block_budget);
+            std::int64_t above = 0;
+            std::vector<std::int64_t> out(size);
+            bool refused = false;
+            for (std::uint64_t level = 1; level <= 200 && !refused;) {
+                FastEvaluator::Row last = FastEvaluator::Row::Settled;
+                Refusal why(Refusal::Reason::DivisionByZero, 0), one_why = why;
+                const std::size_t n = blocks.rows(level, size, c.mf, above, c.most, out.data(), last, why);
+                ASSERT_GE(n, 1u);
+                ASSERT_LE(n, size);
+                for (std::size_t k = 0; k < n; ++k) {
+                    std::int64_t row = 0;
+                    const FastEvaluator::Row want = one.row(level + k, c.mf, row, one_why);
+                    const auto got = k + 1 < n ? FastEvaluator::Row::Settled : last;
+                    ASSERT_EQ(got, want) << c.text << " at level " << level + k << ", blocks of " << size;
+                    if (want == FastEvaluator::Row::Settled) {
+                        ASSERT_EQ(out[k], row) << c.text << " at level " << level + k;
+                        if (k + 1 < n) {
+                            ASSERT_GT(row, above) << c.text;
+                            ASSERT_LE(row, c.most) << c.text;
+                        }
+                        above = row;
+                    } else if (want == FastEvaluator::Row::Refused) {
+                        EXPECT_EQ(why.reason, one_why.reason) << c.text;
+                        EXPECT_EQ(why.level, one_why.level) << c.text;
+                        refused = true;
+                    }
+                }
+                ASSERT_EQ(block_budget.left, one_budget.left) << c.text << " after level " << level + n - 1;
+                level += n;
+            }
+            EXPECT_EQ(refused, c.refused) << c.text;
         }
     }
 }

@@ -301,6 +301,51 @@ TEST(CommandBudget, AdviceCutShortGivesNoNumbers)
     EXPECT_EQ(roomy.most_multiplier, 1073741824 / 100);
 }
 
+// Rows reach the walk in blocks, yet none past the row the walk stops at is
+// worked out: a walk that stops at row f spends what a table whose closing
+// row is f spends (it works out the same rows 0..f), however it stops.
+TEST(CommandBudget, AWalkSpendsNothingPastTheRowItStopsAt)
+{
+    struct {
+        const char* name;
+        const char* formula;
+        int round;
+        std::uint64_t text_budget;
+        TableStatus status;
+        std::int32_t stop;  // the row it stops at
+    } const cases[] = {
+        {"over_the_limit", "level^3", 0, kTextBudget, TableStatus::OverLimit, 1025},
+        // Rounded to one digit, each row moves up a step of 10^8 from the one before.
+        {"moved_up_over_the_limit", "level + 100000000", 1, kTextBudget, TableStatus::OverLimit, 11},
+        {"moved_up_in_smaller_steps", "1000*level + 100000000", 3, kTextBudget, TableStatus::OverLimit, 909},
+        {"rounded_over_the_limit", "level^3", 2, kTextBudget, TableStatus::OverLimit, 371},
+        {"not_rising", "if(level == 700, 5, level^2)", 0, kTextBudget, TableStatus::Refused, 700},
+        {"division_by_zero", "level^2 + 1/(level - 600)", 0, kTextBudget, TableStatus::Refused, 600},
+        {"left_to_the_exact_side", "level^2 + (level == 300) * 2^0.5 + 1/(level - 301)", 0, kTextBudget,
+         TableStatus::Refused, 301},
+        // Rows 0..190 of level^2 take 1000 bytes with their separators.
+        {"text_budget", "level^2", 0, 1000, TableStatus::TooLarge, 191},
+    };
+    for (const auto& c : cases) {
+        // Each row pays for a sum of its own, so every row counts.
+        const std::string text = std::string(c.formula) + " + 0*sum(k, level, 2*level, k)";
+        TableRequest r = with_formula(3000, 1, text.c_str());
+        r.round = c.round;
+        const TableRequest whole = with_budget(r, 100000000);
+        const TableResult walked = check_table(whole, c.text_budget);
+        ASSERT_EQ(walked.status, c.status) << c.name;
+        if (c.status == TableStatus::OverLimit) {
+            EXPECT_EQ(walked.failed_level, c.stop) << c.name;
+        } else if (c.status == TableStatus::Refused) {
+            EXPECT_EQ(walked.refusal.level, static_cast<std::uint64_t>(c.stop)) << c.name;
+        }
+        r.levels = c.stop;
+        const TableRequest upto = with_budget(r, 100000000);
+        check_table(upto, c.text_budget);
+        EXPECT_EQ(whole.work->left, upto.work->left) << c.name;
+    }
+}
+
 // ---- Advice that can be followed --------------------------------------------
 
 TEST(FollowableAdvice, AFormulaOverTheLimitAtLevelOneSaysSo)

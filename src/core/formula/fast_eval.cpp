@@ -429,7 +429,7 @@ enum class Code : std::uint8_t {
     Max,
     Negate,
     Power,
-    PowerWhole,  // by a constant whole exponent from 2 to 8, in `b`
+    PowerWhole,  // by a constant whole exponent from 2 to 8, in `b`; `next`: see whole_power_bound
     PowerHalf,   // by a constant p/2, p odd from 1 to 15, p in `b`
     Whole,       // floor, ceil, round
     Abs,
@@ -446,6 +446,22 @@ struct Step {
     // its children's runs are listed.
     std::uint32_t next = 0;
 };
+
+// The largest whole x below 2^26 whose k-th power stays within 2^53: up to
+// it, PowerWhole multiplies with no check.
+std::uint32_t whole_power_bound(std::uint32_t k)
+{
+    std::uint64_t x = 1;
+    for (std::uint64_t up = std::uint64_t{1} << 25; up != 0; up >>= 1) {
+        std::uint64_t p = 1;
+        bool fits = true;
+        for (std::uint32_t i = 0; i < k && fits; ++i)
+            fits = !__builtin_mul_overflow(p, x + up, &p) && p <= (std::uint64_t{1} << 53);
+        if (fits && x + up < (std::uint64_t{1} << 26))
+            x += up;
+    }
+    return static_cast<std::uint32_t>(x);
+}
 
 struct Run {
     std::uint32_t begin = 0, end = 0;  // steps
@@ -602,7 +618,8 @@ struct FastEvaluator::State {
             const Estimate& k = regs[b];
             if (f.nodes[child_id(n, 1)].op == Op::Const && constant_ok[child_id(n, 1)] && k.den == 1 &&
                 k.num >= 2 && k.num <= 8)
-                push(code, Code::PowerWhole, pending, id, a, static_cast<std::uint32_t>(k.num), out);
+                push(code, Code::PowerWhole, pending, id, a, static_cast<std::uint32_t>(k.num), out,
+                     whole_power_bound(static_cast<std::uint32_t>(k.num)));
             else if (f.nodes[child_id(n, 1)].op == Op::Const && constant_ok[child_id(n, 1)] &&
                      k.den == 2 && k.num >= 1 && k.num <= 15)
                 push(code, Code::PowerHalf, pending, id, a, static_cast<std::uint32_t>(k.num), out);
@@ -682,8 +699,13 @@ struct FastEvaluator::State {
     [[gnu::always_inline]] inline bool run_here(std::uint32_t r)
     {
         const Run& here = runs[r];
-        const Step* s = steps.data() + here.begin;
-        const Step* const end = s + (here.end - here.begin);
+        const Step* const begin = steps.data() + here.begin;
+        return run_steps(begin, begin + (here.end - here.begin), here.tail);
+    }
+
+    // Steps begin..end, then `tail` units.
+    [[gnu::always_inline]] inline bool run_steps(const Step* s, const Step* const end, std::uint32_t tail)
+    {
         while (s != end) {
             if (s->units != 0)
                 budget.spend(s->units);
@@ -716,6 +738,15 @@ struct FastEvaluator::State {
                 // doubles hold them, as power() would.
                 const Estimate& x = regs[s->a];
                 std::int64_t w = x.num;
+                if (x.den == 1 && magnitude(x.num) <= s->next) {
+                    for (std::uint32_t i = 1; i < s->b; ++i)
+                        w *= x.num;
+                    out.lower = out.upper = static_cast<double>(w);
+                    out.num = w;
+                    out.den = 1;
+                    out.bits = 0;
+                    break;
+                }
                 if (x.den == 1 && x.num > -(std::int64_t{1} << 26) && x.num < (std::int64_t{1} << 26)) {
                     bool fits = true;
                     for (std::uint32_t i = 1; i < s->b && fits; ++i)
@@ -756,8 +787,8 @@ struct FastEvaluator::State {
                 return false;
             ++s;
         }
-        if (here.tail != 0)
-            budget.spend(here.tail);
+        if (tail != 0)
+            budget.spend(tail);
         return true;
     }
 
@@ -1159,6 +1190,69 @@ FastEvaluator::Row FastEvaluator::row(std::uint64_t level, std::int64_t mf, std:
         return fast::half_up(v, out) ? Row::Settled : Row::Exact;
     return fast::multiply(Estimate::whole(mf), v, scaled) && fast::half_up(scaled, out) ? Row::Settled
                                                                                          : Row::Exact;
+}
+
+std::size_t FastEvaluator::rows(std::uint64_t level, std::size_t count, std::int64_t mf,
+                                std::int64_t above, std::int64_t most, std::int64_t* out, Row& last,
+                                Refusal& why)
+{
+    State& s = *state_;
+    std::size_t k = 0;
+    last = Row::Settled;
+    // Rows past 2^53 and rows after the filter stood aside are the exact side's.
+    constexpr std::uint64_t kHighest = std::uint64_t{1} << 53;
+    const std::size_t here = s.give_ups >= kMaxGiveUps || level > kHighest
+                                 ? 0
+                                 : static_cast<std::size_t>(std::min<std::uint64_t>(count, kHighest - level + 1));
+    const Run& root = s.runs[s.root_run];
+    const Step* const begin = s.steps.data() + root.begin;
+    const Step* const end = begin + (root.end - root.begin);
+    Estimate& at = s.regs[kLevelRegister];
+    const Estimate& v = s.regs[root.result];
+    for (; k < here; ++k) {
+        const std::uint64_t at_level = level + k;
+        s.level = at_level;
+        at.lower = at.upper = static_cast<double>(at_level);
+        at.num = static_cast<std::int64_t>(at_level);
+        // Only the steps inside the try block, as in row(): the page's
+        // exceptions make every call inside one slow.
+        bool ran = false;
+        try {
+            ran = s.run_steps(begin, end, root.tail);
+        } catch (Refusal& refusal) {
+            why = refusal;
+            why.level = at_level;  // the budget's own refusal names no row
+            last = Row::Refused;
+            return k + 1;
+        }
+        if (!ran) {
+            ++s.give_ups;
+            last = Row::Exact;
+            return k + 1;
+        }
+        std::int64_t row;
+        if (mf == 1 && v.den == 1) {
+            row = v.num;
+        } else {
+            Estimate scaled;
+            const bool settled = mf == 1 ? fast::half_up(v, row)
+                                         : fast::multiply(Estimate::whole(mf), v, scaled) &&
+                                               fast::half_up(scaled, row);
+            if (!settled) {
+                last = Row::Exact;
+                return k + 1;
+            }
+        }
+        out[k] = row;
+        if (row <= above || row > most)
+            return k + 1;
+        above = row;
+    }
+    if (k < count) {
+        last = Row::Exact;
+        return k + 1;
+    }
+    return k;
 }
 
 bool FastEvaluator::estimate(std::uint64_t level, Estimate& out)

@@ -13,6 +13,7 @@
 
 #include "formula/formula.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -65,6 +66,14 @@ public:
     // evaluator would refuse the row; else Exact: ask the exact side.
     enum class Row { Settled, Exact, Refused };
     Row row(std::uint64_t level, std::int64_t mf, std::int64_t& out, Refusal& why);
+    // Rows level, level+1, ... (at most `count`) as row() gives them one
+    // by one, into out[], in one call: the table's rows pay the call once a
+    // block. Goes on while each row is Settled, above the one before
+    // (`above` before the first) and at most `most`; returns how many rows
+    // it worked out, the last of them in `last` (Settled with its value in
+    // out, Exact, or Refused with `why`). No row after that one is touched.
+    std::size_t rows(std::uint64_t level, std::size_t count, std::int64_t mf, std::int64_t above,
+                     std::int64_t most, std::int64_t* out, Row& last, Refusal& why);
     // After this many rows given up, the filter stands aside for the table.
     static constexpr int kMaxGiveUps = 32;
 

@@ -8,6 +8,7 @@
 #include "formula/whole_text.h"
 #include "formula/real_ops.h"
 
+#include <algorithm>
 #include <limits>
 #include <string>
 
@@ -99,12 +100,60 @@ public:
         return checked_row(level, q, quick, refusal);
     }
 
+    std::size_t next_block(std::uint64_t level, std::size_t count, std::uint64_t most, std::uint64_t* out,
+                           RowRefusal& refusal) override
+    {
+        if (level == 0 || (!ends_ && mf_ == 0)) {
+            // Row 0 alone, so that the rows after it come in blocks.
+            out[0] = next(level, refusal);
+            return 1;
+        }
+        if (ends_ || !before_short_) {
+            // next()'s rows, without a call a row.
+            for (std::size_t k = 0; k < count; ++k) {
+                std::int64_t quick = 0;
+                const Quick q = quick_row(level + k, quick);
+                if (q == Quick::Settled && before_short_ && quick > before64_) {
+                    before64_ = quick;
+                    out[k] = static_cast<std::uint64_t>(quick) > kValueCap ? kHuge
+                                                                            : static_cast<std::uint64_t>(quick);
+                } else {
+                    out[k] = checked_row(level + k, q, quick, refusal);
+                    if (refusal.kind != RowRefusal::None)
+                        return k + 1;
+                }
+                if (out[k] > most)
+                    return k + 1;
+            }
+            return count;
+        }
+        if (!fast_)
+            fast_ = std::make_unique<formula::FastEvaluator>(shape_, budget_);
+        // Rows the filter settles, each above the one before, as next()
+        // takes them; the last one worked out is finished as next() would.
+        static_assert(sizeof(std::int64_t) == sizeof(std::uint64_t));
+        auto* const rows = reinterpret_cast<std::int64_t*>(out);
+        const auto highest = static_cast<std::int64_t>(std::min<std::uint64_t>(most, kValueCap));
+        Quick q = Quick::Settled;
+        const std::size_t n = fast_->rows(level, count, mf_, before64_, highest, rows, q, quick_refusal_);
+        const std::int64_t quick = q == Quick::Settled ? rows[n - 1] : 0;
+        if (n > 1)
+            before64_ = rows[n - 2];
+        if (q == Quick::Settled && quick > before64_) {
+            before64_ = quick;
+            out[n - 1] = static_cast<std::uint64_t>(quick) > kValueCap ? kHuge : static_cast<std::uint64_t>(quick);
+        } else {
+            out[n - 1] = checked_row(level + n - 1, q, quick, refusal);
+        }
+        return n;
+    }
+
 private:
     using Quick = formula::FastEvaluator::Row;
 
     // The row from the fast filter, kept apart from the exact side's work
     // so that the usual row pays for none of it.
-    Quick quick_row(std::uint64_t level, std::int64_t& out)
+    [[gnu::always_inline]] inline Quick quick_row(std::uint64_t level, std::int64_t& out)
     {
         if (!fast_)
             fast_ = std::make_unique<formula::FastEvaluator>(shape_, budget_);
@@ -176,7 +225,7 @@ private:
 
     // Between chosen ends: the row from the fast filter, when its estimate
     // settles the rounding.
-    bool fast_row(std::uint64_t level, std::int64_t& out)
+    [[gnu::always_inline]] inline bool fast_row(std::uint64_t level, std::int64_t& out)
     {
         formula::Estimate v, row;
         if (level == 1 || level == levels_ - 1)

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <new>
+#include <optional>
 #include <utility>
 
 namespace xptable {
@@ -198,27 +199,41 @@ private:
         throw r;
     }
 
-    // The earn at `level`, checked to be above 0. The fast filter's value
-    // where it is an exact short fraction (the exact evaluator's own, in
-    // lowest terms), else the exact evaluator's.
-    Real earn(formula::Evaluator& evaluator, std::uint64_t level, int bits,
-              formula::FastEvaluator* fast = nullptr)
-    {
-        Real e;
-        const formula::Estimate* v = nullptr;
-        if (fast != nullptr && fast_exact_) {
-            // An earn the filter does not hold exactly at one level seldom
-            // does at the next: after the first miss, only the exact side.
-            v = fast->estimated(level);
-            if (v == nullptr || !v->exact()) {
-                v = nullptr;
-                fast_exact_ = false;
-            }
+    // Where one walk's earns come from: the fast filter while it gives each
+    // one as an exact short fraction (the exact evaluator's own, in lowest
+    // terms), else the exact evaluator.
+    class Earns {
+    public:
+        Earns(const std::shared_ptr<const formula::Formula>& earn, formula::Budget& budget, bool filtered)
+            : exact_(earn, budget)
+        {
+            if (filtered)
+                fast_.emplace(earn, budget);
         }
-        if (v != nullptr)
-            e = v->den == 1 ? Real(v->num) : Real(Rational(v->num, v->den));
-        else
-            e = evaluator.value(level, bits);
+
+        Real value(std::uint64_t level, int bits)
+        {
+            if (fast_) {
+                const formula::Estimate* v = fast_->estimated(level);
+                if (v != nullptr && v->exact())
+                    return v->den == 1 ? Real(v->num) : Real(Rational(v->num, v->den));
+                // An earn the filter does not hold exactly at one level
+                // seldom does at the next: after the first miss, only the
+                // exact side.
+                fast_.reset();
+            }
+            return exact_.value(level, bits);
+        }
+
+    private:
+        formula::Evaluator exact_;
+        std::optional<formula::FastEvaluator> fast_;
+    };
+
+    // The earn at `level`, checked to be above 0.
+    static Real earn(Earns& earns, std::uint64_t level, int bits)
+    {
+        const Real e = earns.value(level, bits);
         if (e.is_exact()) {
             if (e.fraction().numerator <= 0)
                 not_positive(level, decimal(e.fraction().value(), false));
@@ -246,8 +261,8 @@ private:
     // the window's tables stay fast.
     bool quick()
     {
-        formula::Evaluator evaluator(earn_, budget_);
-        const Real e = earn(evaluator, 0, formula::kFirstPrecision);
+        Earns earns(earn_, budget_, false);
+        const Real e = earn(earns, 0, formula::kFirstPrecision);
         if (!e.is_exact())
             return false;
         const formula::Fraction& earned = e.fraction();
@@ -276,9 +291,7 @@ private:
     // when a rounding needs more.
     void walk(int bits)
     {
-        formula::Evaluator evaluator(earn_, budget_);
-        formula::FastEvaluator fast(earn_, budget_);
-        fast_exact_ = true;
+        Earns earns(earn_, budget_, varies_);
         Int lo_sum = 0, hi_sum = 0;  // 100 * total * 2^bits, below and above
         Rational exact_sum = 0;
         bool exact = true;
@@ -294,7 +307,7 @@ private:
             const std::uint64_t gained = row - before;
             before = row;
             if (varies_ || i == 1)
-                constant = earn(evaluator, i - 1, bits, varies_ ? &fast : nullptr);
+                constant = earn(earns, i - 1, bits);
             const Real& e = constant;
 
             if (wide && e.is_exact() && e.fraction().numerator < short_p &&
@@ -396,7 +409,6 @@ private:
     std::shared_ptr<formula::Budget> own_budget_;
     formula::Budget& budget_;
     std::uint64_t next_ = 1;  // the first level not yet reported
-    bool fast_exact_ = true;  // the fast filter has given every earn exactly
 };
 
 }  // namespace

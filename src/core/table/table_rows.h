@@ -55,6 +55,23 @@ class OrderedSource {
 public:
     virtual ~OrderedSource() = default;
     virtual std::uint64_t next(std::uint64_t level, RowRefusal& refusal) = 0;
+    // Rows level, level+1, ... (1 <= count) into out[], as next() gives them
+    // one by one, in one call: on while each is at most `most` and not
+    // refused. Returns how many rows it gave; a refusal is the last one's.
+    // No row after the last is worked out: the walk's budget is spent as
+    // row by row.
+    virtual std::size_t next_block(std::uint64_t level, std::size_t count, std::uint64_t most,
+                                   std::uint64_t* out, RowRefusal& refusal)
+    {
+        std::size_t k = 0;
+        while (k < count) {
+            out[k] = next(level + k, refusal);
+            ++k;
+            if (refusal.kind != RowRefusal::None || out[k - 1] > most)
+                break;
+        }
+        return k;
+    }
 };
 
 // The source for a request whose rows depend on the rows before.
