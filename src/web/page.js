@@ -107,6 +107,7 @@
   // ---- The worker ---------------------------------------------------------
 
   let worker = null;
+  let coreAnswered = false;   // a worker has answered: the browser runs the core
   let nextId = 0;
   const waiting = new Map();  // request id -> what to do with its answer
   let working = null;         // the table being worked out: { started, timer }
@@ -142,6 +143,7 @@
     worker.onmessage = (e) => {
       const m = e.data;
       if (m.aborted) return cannotRun();
+      coreAnswered = true;
       const then = waiting.get(m.id);
       if (!then) return;
       waiting.delete(m.id);
@@ -156,7 +158,7 @@
     };
     worker.onerror = (e) => {
       e.preventDefault();
-      if (!byLanguage.en) cannotRun();
+      if (!coreAnswered) cannotRun();
     };
   }
 
@@ -1356,10 +1358,17 @@
       cannotRun();
       return;
     }
-    ask('texts', {}, (all) => {
+    // The texts built into the page (start.js), so the form shows and the
+    // first table is asked for while the worker is still starting; the
+    // core's own where they cannot be read.
+    const fromCore = () => ask('texts', {}, (all) => {
       byLanguage = all;
       begin();
     });
+    (Module.pageTexts ? Module.pageTexts() : Promise.reject(new Error('no texts'))).then((all) => {
+      byLanguage = all;
+      begin();
+    }, fromCore);
   }
 
   function begin() {
