@@ -59,41 +59,47 @@ if (typeof document !== 'undefined') {
     // page.js reads them as it starts, once the WebAssembly is on its way.
     Module['pageTexts'] = exptableTexts;
     var compiled = null;
+    var bytes = null;
     var started = [];
     self['exptableWorker'] = null;
     // The runtime asks for its instance once its code is read: the window
     // takes the chance to compile (it never instantiates).
     Module['instantiateWasm'] = function () {
-      var bytes = null;
       try {
         // The browser's own decoder where there is one: the runtime's loop
         // over the text takes tens of ms.
         bytes = typeof Uint8Array.fromBase64 === 'function' && isDataURI(wasmBinaryFile)
           ? Uint8Array.fromBase64(wasmBinaryFile.slice(dataURIPrefix.length))
           : tryParseAsDataURI(wasmBinaryFile);
-        compiled = exptableCompile(bytes).then(function (module) {
-          return { exptableWasm: module };
-        }, function () {
-          return { exptableWasm: null, exptableBytes: bytes };
-        });
+        compiled = exptableCompile(bytes).catch(function () { return null; });
       } catch (e) {
-        compiled = Promise.resolve({ exptableWasm: null, exptableBytes: bytes });
+        compiled = Promise.resolve(null);
       }
       started.splice(0).forEach(handOver);
       return {};
     };
+    function sendBytes(worker) {
+      worker.postMessage({ exptableWasm: null, exptableBytes: bytes });
+    }
     function handOver(worker) {
-      compiled.then(function (message) {
+      compiled.then(function (module) {
+        if (!module) return sendBytes(worker);
         try {
-          worker.postMessage(message);
+          worker.postMessage({ exptableWasm: module });
         } catch (e) {
-          worker.postMessage({ exptableWasm: null, exptableBytes: message.exptableBytes || null });
+          sendBytes(worker);
         }
       });
     }
     Module['newWorker'] = function () {
       var worker = early || new Worker(self['exptableWorkerUrl']);
       early = null;
+      // A worker that could not take the module asks for the bytes.
+      worker.addEventListener('message', function (e) {
+        if (!e.data || !e.data.exptableWasmLost) return;
+        e.stopImmediatePropagation();
+        sendBytes(worker);
+      });
       worker.postMessage(workerText);
       if (compiled) handOver(worker);
       else started.push(worker);
@@ -114,8 +120,13 @@ if (typeof document !== 'undefined') {
         if (!e.data || typeof e.data !== 'object' || !('exptableWasm' in e.data)) return;
         e.stopImmediatePropagation();
         self.removeEventListener('message', take);
+        self.removeEventListener('messageerror', lost);
         resolve(e.data);
       });
+      function lost() {
+        self.postMessage({ exptableWasmLost: true });
+      }
+      self.addEventListener('messageerror', lost);
     }).then(function (m) {
       if (m.exptableWasm instanceof WebAssembly.Module) return WebAssembly.instantiate(m.exptableWasm, imports);
       if (!m.exptableBytes) throw new Error('no WebAssembly');
