@@ -49,12 +49,13 @@ if (typeof document !== 'undefined') {
   // the window could not.
   (function () {
     var workerText = document.currentScript ? document.currentScript.textContent : '';
-    // (The prefix is named elsewhere in the script too, followed by a quote.)
-    var embedded = /data:application\/octet-stream;base64,([A-Za-z0-9+\/=]{64,})/.exec(workerText);
-    if (embedded) {
-      var at = embedded.index + embedded[0].length - embedded[1].length;
-      workerText = workerText.slice(0, at) + workerText.slice(at + embedded[1].length);
-    }
+    // The copy is the gzip's base64 (H4sI...) after the runtime's prefix, up
+    // to the quote; the last such text, since this line names it too (a
+    // regular expression over the script took 10 ms).
+    var prefix = 'data:application/octet-stream;base64,';
+    var at = workerText.lastIndexOf(prefix + 'H4sI');
+    var end = at < 0 ? -1 : workerText.indexOf('"', at);
+    if (end > 0) workerText = workerText.slice(0, at + prefix.length) + workerText.slice(end);
     var early = self['exptableWorker'];
     // page.js reads them as it starts, once the WebAssembly is on its way.
     Module['pageTexts'] = exptableTexts;
