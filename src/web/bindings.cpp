@@ -21,6 +21,7 @@
 #include "migrate/migrate_writers.h"
 #include "texts/escaped.h"
 #include "texts/texts.h"
+#include "page_texts.h"
 #include "design/design.h"
 
 #include <emscripten/bind.h>
@@ -986,11 +987,7 @@ val texts(const std::string& lang)
     val all = val::object();
     const xptable::Language in = language(lang);
 #define XP_SET(nazwa, polski, angielski) all.set(#nazwa, std::string(XP_PICK(in, nazwa)));
-    XP_TEKSTY(XP_SET)
-    XP_TEKSTY_STRONY(XP_SET)
-    XP_TEKSTY_WYKRESU(XP_SET)
-    XP_TEKSTY_MIGRACJI_STRONY(XP_SET)
-    XP_TEKSTY_IMPORTU(XP_SET)  // the page refuses an oversized paste itself, in the importer's words
+    XP_PAGE_TEXTS(XP_SET)
 #undef XP_SET
     return all;
 }

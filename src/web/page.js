@@ -108,6 +108,7 @@
   // ---- The worker ---------------------------------------------------------
 
   let worker = null;
+  let coreAnswered = false;   // a worker has answered: the browser runs the core
   let nextId = 0;
   const waiting = new Map();  // request id -> what to do with its answer
   let working = null;         // the table being worked out: { started, timer }
@@ -161,6 +162,7 @@
     worker.onmessage = (e) => {
       const m = e.data;
       if (m.aborted) return cannotRun();
+      coreAnswered = true;
       const then = waiting.get(m.id);
       if (!then) return;
       waiting.delete(m.id);
@@ -175,7 +177,7 @@
     };
     worker.onerror = (e) => {
       e.preventDefault();
-      if (!byLanguage.en) cannotRun();
+      if (!coreAnswered) cannotRun();
     };
   }
 
@@ -1383,11 +1385,16 @@
       cannotRun();
       return;
     }
-    ask('texts', {}, (all) => {
+    // The texts and caps built into the page (start.js), so the form shows
+    // and the first table is asked for while the worker is still starting;
+    // the core's own where they cannot be read.
+    const took = (all) => {
       byLanguage = { pl: all.pl, en: all.en };
       caps = all.caps;
       begin();
-    });
+    };
+    const fromCore = () => ask('texts', {}, took);
+    (Module.pageTexts ? Module.pageTexts() : Promise.reject(new Error('no texts'))).then(took, fromCore);
   }
 
   function begin() {

@@ -7,7 +7,7 @@ import { dirname } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
   MSG, accessibilityViolations, copied, downloaded, fill, launch, onStaticHost, openBlank, openPage, output,
-  pagePath, plotSvg, reference, referenceTable,
+  pagePath, pageUrl, plotSvg, reference, referenceTable,
 } from './harness.mjs';
 
 let browser;
@@ -60,6 +60,40 @@ describe('a first visit shows a table', () => {
     assert.equal(await page.inputValue('#speed'), '1');
     await page.context().close();
   });
+
+  // The texts built into the page and the module the window compiles are
+  // shortcuts: where a browser cannot use one, the page takes the longer way
+  // and shows the same table.
+  const ROUNDABOUT = [
+    ['the window cannot compile the WebAssembly (the worker compiles its own)',
+      () => { WebAssembly.compileStreaming = () => Promise.reject(new Error('refused')); }],
+    ['the window cannot hand the module over (the worker asks for the bytes)',
+      () => {
+        const post = Worker.prototype.postMessage;
+        Worker.prototype.postMessage = function (m, t) {
+          if (m && m.exptableWasm instanceof WebAssembly.Module) throw new DOMException('refused', 'DataCloneError');
+          return post.call(this, m, t);
+        };
+      }],
+    ['the built-in texts cannot be read (the core gives them)',
+      () => { Response.prototype.json = () => Promise.reject(new Error('refused')); }],
+  ];
+  for (const [what, spoil] of ROUNDABOUT) {
+    test(`${what}: the first table all the same`, async () => {
+      const context = await browser.newContext({ locale: 'pl-PL' });
+      await context.addInitScript(`if (self.document) (${spoil})();`);
+      const page = await context.newPage();
+      const errors = [];
+      page.on('pageerror', (e) => errors.push(e.message));
+      await page.goto(pageUrl);
+      await page.waitForSelector('html[data-ready=true]');
+      assert.equal(await page.textContent('#message'), MSG.ready);
+      assert.equal(await output(page), referenceTable('normal', '100', '100').toString('latin1'));
+      assert.equal(await page.textContent('label[for=levels]'), 'Ile leveli');
+      assert.deepEqual(errors, []);
+      await context.close();
+    });
+  }
 
   test('the web build folder holds the page alone; test pages live beside it', () => {
     const pages = readdirSync(dirname(pagePath)).filter((f) => /\.(html|js|wasm)$/.test(f));
