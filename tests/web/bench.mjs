@@ -12,7 +12,7 @@
 // generation and prints their paths.
 import { mkdirSync, statSync } from 'node:fs';
 import { dirname, resolve } from 'node:path';
-import { fill, launch, openPage, pagePath, pageUrl, plotDrawn } from './harness.mjs';
+import { SLOW_LINK, fill, launch, openPage, pagePath, pageUrl, plotDrawn } from './harness.mjs';
 
 const RUNS = 15;
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
@@ -138,8 +138,7 @@ try {
         .observe({ type: 'longtask', buffered: true });
     });
     const p = await context.newPage();
-    await p.goto(pageUrl + '#speed=normal&levels=100&target=1000000&curve=formula&formula=' +
-                 encodeURIComponent('level + 0*sum(k,1,1000000,k)'));
+    await p.goto(pageUrl + SLOW_LINK);
     await p.waitForSelector('#working:not([hidden])');
     const working = await p.evaluate(() => performance.getEntriesByName('exptable-working')[0].startTime);
     console.log(`web bench: hostile link answered (form filled, progress shown) ${ms(working)} after opening ` +

@@ -38,6 +38,12 @@ export const MSG = {
   badName: 'Niepoprawna nazwa tablicy (na początku litera lub _, dalej litery, cyfry i _; najwyżej 31 znaków, 21 dla formatu inc; nie może to być słowo kluczowe Pawn)',
 };
 
+// Work no budget lets finish in a blink: the page must stay usable meanwhile.
+// Work that spends the whole budget of one Generate, about a second natively
+// and longer in WebAssembly: long enough to see it worked on and stopped.
+export const SLOW_FORMULA = 'level + 0*sum(k,1,2400,((0.5+0*k)^(1/3))^(10^4900))';
+export const SLOW_LINK = '#speed=normal&levels=100&target=1000000&curve=formula&formula=' + encodeURIComponent(SLOW_FORMULA);
+
 export const SPEEDS = { fast: '1', normal: '2', slow: '3' };
 
 // exptable's answer for the same inputs: its exit status and exact bytes.

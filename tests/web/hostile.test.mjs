@@ -8,7 +8,8 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
-  accessibilityViolations, launch, openPage, output, pageUrl, plotDrawn, reference, referenceTable, settled,
+  SLOW_FORMULA, SLOW_LINK, accessibilityViolations, launch, openPage, output, pageUrl, plotDrawn, reference,
+  referenceTable, settled,
 } from './harness.mjs';
 
 let browser;
@@ -16,11 +17,6 @@ before(async () => { browser = await launch(); });
 after(async () => { await browser?.close(); });
 
 const READY_EN = 'Copy the table now with the right mouse button or with the Copy to Clipboard button';
-// Work no budget lets finish in a blink: the page must stay usable meanwhile.
-// Work that spends the whole budget of one Generate, about a second natively
-// and longer in WebAssembly: long enough to see it worked on and stopped.
-const SLOW_FORMULA = 'level + 0*sum(k,1,2400,((0.5+0*k)^(1/3))^(10^4900))';
-const SLOW_LINK = '#speed=normal&levels=100&target=1000000&curve=formula&formula=' + encodeURIComponent(SLOW_FORMULA);
 // The page's target is no task of the window over 100 ms (bench.mjs reports
 // the longest); a test on a machine shared with builds allows ten times that,
 // still far below the freezes of seconds to minutes this guards against.
