@@ -103,9 +103,10 @@ try {
   console.log(`web bench: largest power-curve table (power 1.1, fast, 3,998,826 levels, 32 MiB): ` +
               `Generate-to-shown ${ms(median(slow.times))} median of ${SLOW_RUNS} (${slow.message.slice(0, 20)}...)`);
   // A formula against the built-in curve it spells out: the same 4,000-level
-  // table (target: the formula within 2x of the curve).
+  // table, from the click to the answer shown (target: the formula within 2x
+  // of the curve).
   const FORMULA_RUNS = 9;
-  const generateTimes = (runs) => page.evaluate((n) => {
+  const generateTimes = (runs) => page.evaluate(async (n) => {
     const output = document.getElementById('output');
     const button = document.getElementById('generate');
     const times = [];
@@ -114,6 +115,7 @@ try {
       void output.scrollHeight;
       const t0 = performance.now();
       button.click();
+      await window.answered();
       void output.scrollHeight;
       times.push(performance.now() - t0);
     }
